@@ -1,0 +1,36 @@
+#include "platform/Errors.h"
+
+#include <cstring>
+
+namespace platform {
+
+namespace {
+std::string quoted(std::string_view prefix, std::string_view path, std::string_view reason) {
+    std::string message(prefix);
+    message += " \"";
+    message += path;
+    message += "\". ";
+    message += reason;
+    return message;
+}
+} // namespace
+
+FileOpenError::FileOpenError(std::string_view path, std::string_view reason)
+    : Error("FileOpenError", quoted("Cannot open file", path, reason)) {}
+
+FileCreateError::FileCreateError(std::string_view path, std::string_view reason)
+    : Error("FileCreateError", quoted("Cannot create file", path, reason)) {}
+
+WriteError::WriteError() : Error("WriteError", "Stream write error") {}
+
+CapacityError::CapacityError() : Error("CapacityError", "Text exceeds memo capacity") {}
+
+std::string reasonText(int errnoValue) {
+    std::string text = std::strerror(errnoValue);
+    while (!text.empty() &&
+           (text.back() == ' ' || text.back() == '\r' || text.back() == '\n' || text.back() == '.'))
+        text.pop_back();
+    return text;
+}
+
+} // namespace platform

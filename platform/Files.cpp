@@ -1,0 +1,138 @@
+#include "platform/Files.h"
+
+#include "platform/DriveC.h"
+#include "platform/Errors.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+void syncFolder(const std::filesystem::path& folder) {
+    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0)
+        ::fsync(dir.get());
+}
+
+} // namespace
+
+std::string readWholeFile(std::string_view windowsPath, std::size_t maxBytes) {
+    const auto path = hostPath(windowsPath);
+    if (!path)
+        throw FileOpenError(windowsPath, reasonText(ENOENT));
+    Descriptor fd(::open(path->c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        throw FileOpenError(windowsPath, reasonText(errno));
+    // Readers share the file; a save in progress holds it exclusively.
+    if (::flock(fd.get(), LOCK_SH | LOCK_NB) != 0)
+        throw FileOpenError(windowsPath, reasonText(errno));
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        throw FileOpenError(windowsPath, reasonText(errno));
+    if (S_ISDIR(info.st_mode))
+        throw FileOpenError(windowsPath, reasonText(EISDIR));
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes)
+        throw CapacityError();
+
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw FileOpenError(windowsPath, reasonText(errno));
+        if (got == 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+        if (bytes.size() > maxBytes)
+            throw CapacityError();
+    }
+    return bytes;
+}
+
+void writeWholeFile(std::string_view windowsPath, std::string_view bytes) {
+    const auto path = hostPath(windowsPath);
+    if (!path)
+        throw FileCreateError(windowsPath, reasonText(ENOENT));
+
+    // Open the existing file for writing first: this refuses a file that may not be written
+    // (or is a folder) as creating it in place would, and its lock keeps other savers out.
+    mode_t mode = 0666;
+    Descriptor existing(::open(path->c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (existing.get() < 0 && errno != ENOENT)
+        throw FileCreateError(windowsPath, reasonText(errno));
+    if (existing.get() >= 0) {
+        if (::flock(existing.get(), LOCK_EX | LOCK_NB) != 0)
+            throw FileCreateError(windowsPath, reasonText(errno));
+        struct stat info {};
+        if (::fstat(existing.get(), &info) == 0)
+            mode = info.st_mode & 07777;
+    }
+
+    const std::filesystem::path folder = path->parent_path();
+    std::string temporary = (folder / ("." + path->filename().string() + ".XXXXXX")).string();
+    Descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (out.get() < 0)
+        throw FileCreateError(windowsPath, reasonText(errno));
+    if (existing.get() >= 0)
+        ::fchmod(out.get(), mode);
+    else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(out.get(), mode & ~mask);
+    }
+
+    if (!writeAll(out.get(), bytes) || ::fsync(out.get()) != 0 || ::close(out.release()) != 0) {
+        ::unlink(temporary.c_str());
+        throw WriteError();
+    }
+    if (::rename(temporary.c_str(), path->c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        throw FileCreateError(windowsPath, reasonText(error));
+    }
+    syncFolder(folder);
+}
+
+bool deleteFile(std::string_view windowsPath) {
+    const auto path = hostPath(windowsPath);
+    return path && ::unlink(path->c_str()) == 0;
+}
+
+} // namespace platform

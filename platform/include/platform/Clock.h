@@ -1,0 +1,32 @@
+// The one clock source of both programs. Everything that needs the local wall-clock time reads
+// it here, so that a test can set the time to the millisecond and the programs never count
+// ticks. The default source is the operating system's local time.
+#pragma once
+
+#include <functional>
+
+namespace platform {
+
+struct LocalDateTime {
+    int year = 0;
+    int month = 0; // 1..12
+    int day = 0;   // 1..31
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int millisecond = 0;
+};
+
+using ClockSource = std::function<LocalDateTime()>;
+
+// The local date and time now, from the current clock source.
+LocalDateTime localNow();
+
+// Replaces the clock source; an empty function restores the operating system's clock.
+void setClockSource(ClockSource source);
+
+// Milliseconds of wall-clock time until the next whole second of the operating system's clock
+// (never the replaced source: timers run in real time).
+int millisecondsToNextSecond();
+
+} // namespace platform

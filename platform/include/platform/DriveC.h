@@ -1,0 +1,21 @@
+// The programs name every file by its Windows full path ("C:\Program Files\ZUL\VAROZ\mhf.his")
+// and show that path in their messages. This maps such a path onto the host folder that stands
+// for drive C:. The folder is the one setting of the platform layer: the environment variable
+// VAROZ_DRIVE_C, or by default "$XDG_DATA_HOME/ZUL/drive_c" (~/.local/share/ZUL/drive_c).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace platform {
+
+// The host folder that stands for drive C:.
+std::filesystem::path driveCRoot();
+
+// The host path of a "C:\..." path (drive letter in either case, '\' or '/' as separators).
+// Empty when the path names another drive, is relative, or has a ".." component, so nothing
+// outside the drive C: folder is reachable through it.
+std::optional<std::filesystem::path> hostPath(std::string_view windowsPath);
+
+} // namespace platform

@@ -1,0 +1,25 @@
+// Whole-file reads and writes by Windows full path, with the messages the user sees on failure.
+// A save never leaves a half-written file: it writes a temporary file in the same folder,
+// flushes and syncs it, and renames it over the old one. While a file is read it cannot be
+// saved by another program, and while it is saved nobody else can read or save it (advisory
+// locks, so that two copies of the timer do not interleave).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// All bytes of the file. Throws FileOpenError naming the path as given. When maxBytes is
+// exceeded, throws CapacityError without reading the file.
+std::string readWholeFile(std::string_view windowsPath, std::size_t maxBytes);
+
+// Replaces the file's content with bytes. Throws FileCreateError when the file cannot be
+// created or opened for writing, WriteError when not all bytes reach the disk; in both cases
+// the old file is left whole.
+void writeWholeFile(std::string_view windowsPath, std::string_view bytes);
+
+// Deletes a file; false when it could not be deleted. Never throws.
+bool deleteFile(std::string_view windowsPath);
+
+} // namespace platform

@@ -1,0 +1,17 @@
+// Conversion of a whole text to an integer, as the data files' counters are read.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The integer that the whole text writes: optional leading blanks, an optional sign, decimal
+// digits, within the range of a 32-bit int. Anything else throws ConvertError
+// "'%s' is not a valid integer value" naming the text.
+int toInteger(std::string_view text);
+
+// The number in decimal, without leading zeros.
+std::string integerText(int value);
+
+} // namespace platform

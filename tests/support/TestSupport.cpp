@@ -1,0 +1,90 @@
+#include "TestSupport.h"
+
+#include "platform/ErrorBox.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace testing_support {
+
+FixedClock::FixedClock(platform::LocalDateTime start) : now_(start) {
+    platform::setClockSource([this] { return now_; });
+}
+
+FixedClock::~FixedClock() { platform::setClockSource({}); }
+
+void FixedClock::setTime(int hour, int minute, int second, int millisecond) {
+    now_.hour = hour;
+    now_.minute = minute;
+    now_.second = second;
+    now_.millisecond = millisecond;
+}
+
+void FixedClock::setDate(int year, int month, int day) {
+    now_.year = year;
+    now_.month = month;
+    now_.day = day;
+}
+
+TempDriveC::TempDriveC() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "varoz-c-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a temporary folder");
+    root_ = pattern;
+    std::filesystem::create_directories(root_ / "Program Files" / "ZUL" / "VAROZ");
+    setenv("VAROZ_DRIVE_C", root_.c_str(), 1);
+}
+
+TempDriveC::~TempDriveC() {
+    std::error_code ignored;
+    std::filesystem::permissions(installed(""), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(root_, ignored);
+    unsetenv("VAROZ_DRIVE_C");
+}
+
+std::filesystem::path TempDriveC::installed(std::string_view name) const {
+    return root_ / "Program Files" / "ZUL" / "VAROZ" / std::string(name);
+}
+
+void TempDriveC::write(std::string_view name, std::string_view bytes) const {
+    std::ofstream out(installed(name), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string TempDriveC::read(std::string_view name) const {
+    std::ifstream in(installed(name), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+bool TempDriveC::exists(std::string_view name) const {
+    return std::filesystem::exists(installed(name));
+}
+
+RecordingErrorBox::RecordingErrorBox() {
+    platform::setErrorBoxSink(
+        [this](const QString& title, const QString& text) {
+            titles_.push_back(title);
+            messages_.push_back(text);
+        });
+}
+
+RecordingErrorBox::~RecordingErrorBox() { platform::setErrorBoxSink({}); }
+
+std::string crlf(std::initializer_list<std::string_view> lines) {
+    std::string text;
+    bool first = true;
+    for (auto line : lines) {
+        if (!first)
+            text += "\r\n";
+        text += line;
+        first = false;
+    }
+    return text;
+}
+
+} // namespace testing_support

@@ -1,0 +1,65 @@
+// Fixtures for the tests: the clock set to the millisecond, a temporary folder standing for
+// drive C:, and a recorder in place of the standard error box.
+#pragma once
+
+#include "platform/Clock.h"
+
+#include <QString>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testing_support {
+
+// Sets the programs' clock for the lifetime of the object.
+class FixedClock {
+public:
+    explicit FixedClock(platform::LocalDateTime start);
+    ~FixedClock();
+    void set(platform::LocalDateTime now) { now_ = now; }
+    void setTime(int hour, int minute, int second, int millisecond = 0);
+    void setDate(int year, int month, int day);
+    const platform::LocalDateTime& now() const { return now_; }
+
+private:
+    platform::LocalDateTime now_;
+};
+
+// A fresh temporary folder standing for drive C:, with the installation folder made in it.
+class TempDriveC {
+public:
+    TempDriveC();
+    ~TempDriveC();
+    const std::filesystem::path& root() const { return root_; }
+    // The host path of a file of the installation folder, by its name.
+    std::filesystem::path installed(std::string_view name) const;
+    void write(std::string_view name, std::string_view bytes) const;
+    std::string read(std::string_view name) const;
+    bool exists(std::string_view name) const;
+
+private:
+    std::filesystem::path root_;
+};
+
+// Records the standard error box's messages instead of showing them.
+class RecordingErrorBox {
+public:
+    RecordingErrorBox();
+    ~RecordingErrorBox();
+    const std::vector<QString>& messages() const { return messages_; }
+    const std::vector<QString>& titles() const { return titles_; }
+    void clear() {
+        messages_.clear();
+        titles_.clear();
+    }
+
+private:
+    std::vector<QString> messages_;
+    std::vector<QString> titles_;
+};
+
+// Raw bytes for tests: "a\r\nb".
+std::string crlf(std::initializer_list<std::string_view> lines);
+
+} // namespace testing_support

@@ -1,0 +1,150 @@
+#include "LineList.h"
+#include "platform/Errors.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::crlf;
+using testing_support::TempDriveC;
+
+const std::string Path = "C:\\Program Files\\ZUL\\VAROZ\\mhf.his";
+
+// Loads bytes from a real file and returns the list.
+std::unique_ptr<LineList> loaded(const TempDriveC& drive, std::string_view bytes) {
+    drive.write("mhf.his", bytes);
+    auto list = std::make_unique<LineList>();
+    list->LoadFile(Path);
+    return list;
+}
+
+struct BreakCase {
+    const char* name;
+    std::string file;
+    std::vector<std::string> lines;
+    std::string saved;
+};
+
+class LineBreaks : public testing::TestWithParam<BreakCase> {};
+
+TEST_P(LineBreaks, LoadAsLinesAndSaveAsCrLf) {
+    TempDriveC drive;
+    const auto list = loaded(drive, GetParam().file);
+    ASSERT_EQ(list->lineCount(), static_cast<int>(GetParam().lines.size()));
+    for (int i = 0; i < list->lineCount(); ++i)
+        EXPECT_EQ(list->LineAt(i), GetParam().lines[i]) << "line " << i;
+    list->SaveFile(Path);
+    EXPECT_EQ(drive.read("mhf.his"), GetParam().saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LineBreaks,
+    testing::Values(BreakCase{"NoFinalBreak", "a\r\nb", {"a", "b"}, "a\r\nb"},
+                    BreakCase{"FinalBreak", "a\r\nb\r\n", {"a", "b", ""}, "a\r\nb\r\n"},
+                    BreakCase{"LfOnly", "a\nb\n", {"a", "b", ""}, "a\r\nb\r\n"},
+                    BreakCase{"CrOnly", "a\rb", {"a", "b"}, "a\r\nb"},
+                    BreakCase{"LfThenCrIsTwoBreaks", "a\n\rb", {"a", "", "b"}, "a\r\n\r\nb"},
+                    BreakCase{"Empty", "", {""}, ""},
+                    BreakCase{"OnlyBreak", "\r\n", {"", ""}, "\r\n"},
+                    BreakCase{"Cp1251BytesKept", "\xC4\xE5\xED\xFC\r\n\x98", {"\xC4\xE5\xED\xFC", "\x98"},
+                              "\xC4\xE5\xED\xFC\r\n\x98"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LineList, FixedSlotsReadEmptyAndWriteNothingPastTheEnd) {
+    TempDriveC drive;
+    const auto list = loaded(drive, "a\r\nb\r\nc");
+    EXPECT_EQ(list->LineAt(5), "");
+    EXPECT_EQ(list->LineAt(-1), "");
+    list->ReplaceLine(5, "x");
+    list->ReplaceLine(3, "x");
+    list->ReplaceLine(-1, "x");
+    list->SaveFile(Path);
+    EXPECT_EQ(drive.read("mhf.his"), "a\r\nb\r\nc");
+}
+
+TEST(LineList, EmptyLastLineIsASlotLikeAnyOther) {
+    TempDriveC drive;
+    const auto list = loaded(drive, "a\r\nb\r\n");
+    list->ReplaceLine(3, "c");
+    EXPECT_EQ(list->text(), "a\r\nb\r\n");
+    list->ReplaceLine(2, "c");
+    list->SaveFile(Path);
+    EXPECT_EQ(drive.read("mhf.his"), "a\r\nb\r\nc");
+}
+
+TEST(LineList, ReplaceKeepsOtherLinesAndBreaks) {
+    LineList list(crlf({"opt", "0:00:10", "0:00:15", ""}));
+    list.ReplaceLine(1, "1:00:00");
+    EXPECT_EQ(list.text(), crlf({"opt", "1:00:00", "0:00:15", ""}));
+}
+
+TEST(LineList, LongLineReadsAsItsFirst4096Characters) {
+    TempDriveC drive;
+    const auto list = loaded(drive, std::string(5000, 'x') + "\r\nshort");
+    EXPECT_EQ(list->LineAt(0), std::string(4096, 'x'));
+    EXPECT_EQ(list->LineAt(1), "short");
+    list->SaveFile(Path);
+    EXPECT_EQ(drive.read("mhf.his").size(), 5000u + 7u);
+}
+
+TEST(LineList, FailedLoadNamesPathAndKeepsText) {
+    TempDriveC drive;
+    LineList list(crlf({"1", "", ""}));
+    try {
+        list.LoadFile(Path);
+        FAIL();
+    } catch (const platform::FileOpenError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot open file \"" + Path + "\". No such file or directory");
+    }
+    EXPECT_EQ(list.text(), crlf({"1", "", ""}));
+}
+
+TEST(LineList, TextAboveCapacityIsRefusedAndTextKept) {
+    TempDriveC drive;
+    LineList list("kept");
+    // Exactly at capacity loads; one byte more, or breaks that grow past it as CR LF, do not.
+    drive.write("mhf.his", std::string(LineList::Capacity, 'x'));
+    EXPECT_NO_THROW(list.LoadFile(Path));
+    list.setText("kept");
+    drive.write("mhf.his", std::string(LineList::Capacity + 1, 'x'));
+    EXPECT_THROW(list.LoadFile(Path), platform::CapacityError);
+    drive.write("mhf.his", std::string(LineList::Capacity - 10, 'x') + std::string(20, '\n'));
+    EXPECT_THROW(list.LoadFile(Path), platform::CapacityError);
+    EXPECT_EQ(list.text(), "kept");
+}
+
+TEST(LineList, LoadingTwiceEqualsLoadingOnce) {
+    TempDriveC drive;
+    const auto list = loaded(drive, "1\n2\n");
+    const std::string once = list->text();
+    list->LoadFile(Path);
+    EXPECT_EQ(list->text(), once);
+}
+
+TEST(LineList, BuiltInEmptyLinesAndGrowing) {
+    LineList list(LineList::emptyLines(216));
+    EXPECT_EQ(list.lineCount(), 217);
+    list.Grow(220);
+    EXPECT_EQ(list.lineCount(), 220);
+    list.ReplaceLine(219, "x");
+    EXPECT_EQ(list.LineAt(219), "x");
+    list.Grow(10);
+    EXPECT_EQ(list.lineCount(), 220);
+}
+
+TEST(LineList, EveryChangeIsAnnouncedAndDisplayedDecoded) {
+    TempDriveC drive;
+    drive.write("mhf.his", "\xC4\xE5\xED\xFC\r\n2");
+    LineList list;
+    int changes = 0;
+    QObject::connect(&list, &LineList::changed, [&] { ++changes; });
+    list.LoadFile(Path);
+    list.ReplaceLine(1, "3");
+    list.ReplaceLine(9, "ignored");
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(list.displayText(), QStringLiteral("День\n3"));
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+#include "LineList.h"
+
+#include "platform/Cp1251.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+
+namespace {
+
+// Splits bytes at every CR LF, lone CR and lone LF.
+std::vector<std::string> splitLines(std::string_view bytes) {
+    std::vector<std::string> lines(1);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+            lines.emplace_back();
+        } else {
+            lines.back().push_back(c);
+        }
+    }
+    return lines;
+}
+
+std::size_t textSize(const std::vector<std::string>& lines) {
+    std::size_t size = 2 * (lines.size() - 1);
+    for (const auto& line : lines)
+        size += line.size();
+    return size;
+}
+
+} // namespace
+
+LineList::LineList(std::string_view builtIn, QObject* parent)
+    : QObject(parent), lines_(splitLines(builtIn)) {}
+
+std::string LineList::emptyLines(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "\r\n";
+    return text;
+}
+
+std::string LineList::LineAt(int index) const {
+    if (index < 0 || index >= lineCount())
+        return {};
+    return lines_[index].substr(0, MaxLineLength);
+}
+
+void LineList::ReplaceLine(int index, std::string_view text) {
+    if (index < 0 || index >= lineCount())
+        return;
+    lines_[index] = text;
+    emit changed();
+}
+
+void LineList::LoadFile(std::string_view windowsPath) {
+    auto lines = splitLines(platform::readWholeFile(windowsPath, Capacity));
+    if (textSize(lines) > Capacity)
+        throw platform::CapacityError();
+    lines_ = std::move(lines);
+    emit changed();
+}
+
+void LineList::SaveFile(std::string_view windowsPath) const {
+    platform::writeWholeFile(windowsPath, text());
+}
+
+void LineList::Grow(int lineCount) {
+    if (lineCount <= this->lineCount())
+        return;
+    lines_.resize(static_cast<std::size_t>(lineCount));
+    emit changed();
+}
+
+std::string LineList::text() const {
+    std::string bytes;
+    bytes.reserve(textSize(lines_));
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (i > 0)
+            bytes += "\r\n";
+        bytes += lines_[i];
+    }
+    return bytes;
+}
+
+void LineList::setText(std::string_view bytes) {
+    lines_ = splitLines(bytes);
+    emit changed();
+}
+
+QString LineList::displayText() const {
+    QString display;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (i > 0)
+            display += QLatin1Char('\n');
+        display += platform::fromCp1251(lines_[i]);
+    }
+    return display;
+}

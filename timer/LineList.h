@@ -1,0 +1,51 @@
+// An ordered list of text lines held whole in memory and copied to and from one data file.
+// Lines are numbered from 0 and live in fixed slots: reading past the last line gives the empty
+// text and writing past it does nothing, so only loading a file changes the number of lines.
+// The text is kept as Windows-1251 bytes, with CR LF between lines, exactly as in the file.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class LineList : public QObject {
+    Q_OBJECT
+
+public:
+    // The largest text a list holds, in bytes with CR LF breaks: far above any data file of the
+    // timer (a day history is about 2 KB), low enough that a stray huge file is refused.
+    static constexpr std::size_t Capacity = 4 * 1024 * 1024;
+    // Reading a line gives at most this many characters of it.
+    static constexpr std::size_t MaxLineLength = 4096;
+
+    // A list whose text is builtIn (Windows-1251 bytes with CR LF breaks).
+    explicit LineList(std::string_view builtIn = {}, QObject* parent = nullptr);
+
+    // count empty lines, each followed by a line break (so the text has count + 1 lines).
+    static std::string emptyLines(int count);
+
+    std::string LineAt(int index) const;
+    void ReplaceLine(int index, std::string_view text);
+    // Throws platform::FileOpenError or platform::CapacityError; the list is then unchanged.
+    void LoadFile(std::string_view windowsPath);
+    // Throws platform::FileCreateError or platform::WriteError; the file is then unchanged.
+    void SaveFile(std::string_view windowsPath) const;
+
+    // Adds empty lines at the end until the list has at least lineCount lines. This is the one
+    // way besides LoadFile to change the number of lines; histories use it to make room.
+    void Grow(int lineCount);
+
+    int lineCount() const { return static_cast<int>(lines_.size()); }
+    std::string text() const;
+    void setText(std::string_view bytes);
+    // The lines decoded for display, joined by '\n'.
+    QString displayText() const;
+
+signals:
+    void changed();
+
+private:
+    std::vector<std::string> lines_;
+};

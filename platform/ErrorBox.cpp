@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <cstdlib>
 
 namespace platform {
 
@@ -58,11 +57,10 @@ void guarded(const std::function<void()>& handler) {
     }
 }
 
-void fatalStartupError(const Error& error) {
+void showFatalStartupError(const Error& error) {
     showBox(QStringLiteral("Application Error"),
             QString::fromStdString(error.kind()) + QStringLiteral(": ") +
                 fromCp1251(withFullStop(error.what())));
-    std::exit(1);
 }
 
 } // namespace platform

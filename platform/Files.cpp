@@ -130,6 +130,12 @@ void writeWholeFile(std::string_view windowsPath, std::string_view bytes) {
     syncFolder(folder);
 }
 
+bool fileExists(std::string_view windowsPath) {
+    const auto path = hostPath(windowsPath);
+    struct stat info {};
+    return path && ::lstat(path->c_str(), &info) == 0;
+}
+
 bool deleteFile(std::string_view windowsPath) {
     const auto path = hostPath(windowsPath);
     return path && ::unlink(path->c_str()) == 0;

@@ -41,16 +41,16 @@ std::string LineList::emptyLines(int count) {
     return text;
 }
 
-std::string LineList::LineAt(int index) const {
+std::string LineList::LineAt(long long index) const {
     if (index < 0 || index >= lineCount())
         return {};
-    return lines_[index].substr(0, MaxLineLength);
+    return lines_[static_cast<std::size_t>(index)].substr(0, MaxLineLength);
 }
 
-void LineList::ReplaceLine(int index, std::string_view text) {
+void LineList::ReplaceLine(long long index, std::string_view text) {
     if (index < 0 || index >= lineCount())
         return;
-    lines_[index] = text;
+    lines_[static_cast<std::size_t>(index)] = text;
     emit changed();
 }
 
@@ -59,6 +59,7 @@ void LineList::LoadFile(std::string_view windowsPath) {
     if (textSize(lines) > Capacity)
         throw platform::CapacityError();
     lines_ = std::move(lines);
+    loadedFromFile_ = true;
     emit changed();
 }
 
@@ -66,11 +67,15 @@ void LineList::SaveFile(std::string_view windowsPath) const {
     platform::writeWholeFile(windowsPath, text());
 }
 
-void LineList::Grow(int lineCount) {
+bool LineList::Grow(long long lineCount) {
     if (lineCount <= this->lineCount())
-        return;
+        return true;
+    const auto added = static_cast<std::size_t>(lineCount - this->lineCount());
+    if (added > Capacity / 2 || textSize(lines_) + 2 * added > Capacity)
+        return false;
     lines_.resize(static_cast<std::size_t>(lineCount));
     emit changed();
+    return true;
 }
 
 std::string LineList::text() const {

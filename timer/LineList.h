@@ -26,16 +26,20 @@ public:
     // count empty lines, each followed by a line break (so the text has count + 1 lines).
     static std::string emptyLines(int count);
 
-    std::string LineAt(int index) const;
-    void ReplaceLine(int index, std::string_view text);
+    std::string LineAt(long long index) const;
+    void ReplaceLine(long long index, std::string_view text);
     // Throws platform::FileOpenError or platform::CapacityError; the list is then unchanged.
     void LoadFile(std::string_view windowsPath);
     // Throws platform::FileCreateError or platform::WriteError; the file is then unchanged.
     void SaveFile(std::string_view windowsPath) const;
 
-    // Adds empty lines at the end until the list has at least lineCount lines. This is the one
-    // way besides LoadFile to change the number of lines; histories use it to make room.
-    void Grow(int lineCount);
+    // Adds empty lines at the end until the list has at least lineCount lines, unless the text
+    // would then exceed the capacity (false). This is the one way besides LoadFile to change
+    // the number of lines; histories use it to make room.
+    bool Grow(long long lineCount);
+
+    // Whether the text came from a file (its own or a template) rather than being built in.
+    bool loadedFromFile() const { return loadedFromFile_; }
 
     int lineCount() const { return static_cast<int>(lines_.size()); }
     std::string text() const;
@@ -48,4 +52,5 @@ signals:
 
 private:
     std::vector<std::string> lines_;
+    bool loadedFromFile_ = false;
 };

@@ -29,8 +29,8 @@ void showErrorBox(const std::string& message);
 // Runs a handler; an error that escapes it is shown in the standard error box.
 void guarded(const std::function<void()>& handler);
 
-// Shows the fatal start-up box "Application Error" naming the kind and message of the error,
-// then ends the program with exit code 1.
-[[noreturn]] void fatalStartupError(const Error& error);
+// Shows the fatal start-up box "Application Error" naming the kind and message of the error;
+// the program then ends with exit code 1.
+void showFatalStartupError(const Error& error);
 
 } // namespace platform

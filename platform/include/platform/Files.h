@@ -19,6 +19,9 @@ std::string readWholeFile(std::string_view windowsPath, std::size_t maxBytes);
 // the old file is left whole.
 void writeWholeFile(std::string_view windowsPath, std::string_view bytes);
 
+// Whether a file (or anything else) is at that path.
+bool fileExists(std::string_view windowsPath);
+
 // Deletes a file; false when it could not be deleted. Never throws.
 bool deleteFile(std::string_view windowsPath);
 

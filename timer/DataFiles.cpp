@@ -1,0 +1,11 @@
+#include "DataFiles.h"
+
+#include "platform/Errors.h"
+#include "platform/Files.h"
+
+void SaveDataFile(const LineList& list, std::string_view windowsPath) {
+    if (!list.loadedFromFile() && platform::fileExists(windowsPath))
+        throw platform::FileCreateError(windowsPath,
+                                        "It could not be read at start-up and is kept as it was");
+    list.SaveFile(windowsPath);
+}

@@ -1,0 +1,15 @@
+// Saving the timer's data files without ever losing what the user saved before. A list that
+// still holds its built-in content, because its file could not be read at start-up, is never
+// saved over that file: the file is kept for the user to repair, and the save is refused with
+// the usual create-file message.
+#pragma once
+
+#include "LineList.h"
+
+#include <string_view>
+
+void SaveDataFile(const LineList& list, std::string_view windowsPath);
+
+// Grows a history so that line index exists, as far as the list's capacity allows: a history
+// never runs out of room for its next entry.
+inline void MakeRoomFor(LineList& list, long long index) { list.Grow(index + 1); }

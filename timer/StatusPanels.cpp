@@ -1,0 +1,41 @@
+#include "StatusPanels.h"
+
+#include <QPainter>
+#include <QStyleOption>
+
+StatusPanels::StatusPanels(std::vector<int> widths, QStringList texts, QWidget* parent)
+    : QWidget(parent), widths_(std::move(widths)), texts_(std::move(texts)) {
+    setAutoFillBackground(true);
+}
+
+void StatusPanels::setPanelText(int panel, const QString& text) {
+    if (panel < 0 || panel >= texts_.size() || texts_[panel] == text)
+        return;
+    texts_[panel] = text;
+    update(panelRect(panel));
+}
+
+QRect StatusPanels::panelRect(int panel) const {
+    int left = 0;
+    for (int i = 0; i < panel; ++i)
+        left += widths_[static_cast<std::size_t>(i)];
+    const bool last = panel == static_cast<int>(widths_.size()) - 1;
+    const int right = last ? width() : left + widths_[static_cast<std::size_t>(panel)];
+    return QRect(left, 0, right - left, height());
+}
+
+void StatusPanels::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    for (int panel = 0; panel < static_cast<int>(widths_.size()); ++panel) {
+        const QRect box = panelRect(panel).adjusted(0, 2, -2, 0);
+        QStyleOptionFrame frame;
+        frame.initFrom(this);
+        frame.rect = box;
+        frame.lineWidth = 1;
+        frame.state |= QStyle::State_Sunken;
+        style()->drawPrimitive(QStyle::PE_FrameStatusBarItem, &frame, &painter, this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(box.adjusted(3, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                         texts_.value(panel));
+    }
+}

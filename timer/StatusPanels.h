@@ -1,0 +1,25 @@
+// A status bar of text panels side by side. Each panel's right edge lies at the sum of the
+// widths before it plus its own; the last panel runs to the right end of the bar. Changing a
+// panel repaints only that panel, so the once-a-second update stays cheap.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+class StatusPanels : public QWidget {
+    Q_OBJECT
+
+public:
+    StatusPanels(std::vector<int> widths, QStringList texts, QWidget* parent = nullptr);
+    QString panelText(int panel) const { return texts_.value(panel); }
+    void setPanelText(int panel, const QString& text);
+    QRect panelRect(int panel) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::vector<int> widths_;
+    QStringList texts_;
+};

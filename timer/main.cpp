@@ -1,0 +1,47 @@
+// The work timer: sets the application title, builds its windows and runs the message loop
+// until the main window is closed, another program asks it to quit, or the user's session ends.
+#include "TimerWindows.h"
+#include "platform/ErrorBox.h"
+#include "platform/QuitEndpoint.h"
+#include "platform/SessionEnd.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    platform::setApplicationTitle(QStringLiteral("VAROZ"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/varoz.png")));
+    platform::QuitEndpoint quitRequests(QStringLiteral("VAROZ"));
+    platform::SessionEnd sessionEnd;
+
+    std::unique_ptr<platform::SoundOutput> sound;
+    std::unique_ptr<TimerWindows> windows;
+    try {
+        sound = std::make_unique<platform::SoundOutput>();
+        windows = std::make_unique<TimerWindows>(*sound);
+    } catch (const platform::Error& error) {
+        platform::showFatalStartupError(error);
+        return 1;
+    }
+    TForm1& main = *windows->Form1;
+    main.QuitRequests = &quitRequests;
+
+    // A quit request ends the program at once: no close handler, nothing saved, no more ticks.
+    QObject::connect(&quitRequests, &platform::QuitEndpoint::quitRequested, &app, [&] {
+        main.Timer1->setEnabled(false);
+        QCoreApplication::exit(0);
+    });
+    // The end of the session saves what the close would, so the day's work is not lost.
+    QObject::connect(&sessionEnd, &platform::SessionEnd::ending, &app, [&] {
+        main.Timer1->setEnabled(false);
+        try {
+            main.FormClose();
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "VAROZ: %s\n", error.what());
+        }
+        QCoreApplication::exit(0);
+    });
+    return QApplication::exec();
+}

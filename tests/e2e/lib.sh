@@ -1,0 +1,101 @@
+# Shared by the end-to-end tests: a virtual display with a window manager, an installation in
+# a temporary drive C: folder, and helpers to drive the installed programs as a person would.
+# Each test script sources this file, then calls e2e_setup.
+set -euo pipefail
+
+E2E_SOURCE=${E2E_SOURCE:?the source folder}
+E2E_BUILD=${E2E_BUILD:?the build folder}
+E2E_ARTEFACTS=${E2E_ARTEFACTS:-$E2E_BUILD/e2e-artefacts}
+E2E_PASSWORD=246810
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+check() { # check DESCRIPTION COMMAND...
+    local what=$1
+    shift
+    "$@" || fail "$what"
+    echo "ok: $what"
+}
+
+e2e_setup() {
+    E2E_TMP=$(mktemp -d)
+    export HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/runtime" XDG_DATA_HOME="$E2E_TMP/home/.local/share"
+    mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    export VAROZ_DRIVE_C="$E2E_TMP/drive_c"
+    FOLDER="$VAROZ_DRIVE_C/Program Files/ZUL/VAROZ"
+    export SDL_AUDIODRIVER=dummy
+    unset QT_QPA_PLATFORM
+    trap e2e_teardown EXIT
+
+    local display
+    for display in $(seq 100 140); do
+        [ -e "/tmp/.X$display-lock" ] && continue
+        Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+        E2E_XVFB=$!
+        export DISPLAY=":$display"
+        for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+        xdpyinfo >/dev/null 2>&1 && break
+        kill "$E2E_XVFB" 2>/dev/null || true
+    done
+    xdpyinfo >/dev/null 2>&1 || fail "no virtual display"
+    openbox >/dev/null 2>&1 &
+    E2E_WM=$!
+    sleep 0.5
+
+    echo "$E2E_PASSWORD" >"$E2E_TMP/password"
+    "$E2E_SOURCE/scripts/install" --password-file "$E2E_TMP/password" --build-dir "$E2E_BUILD" >/dev/null
+}
+
+e2e_teardown() {
+    local status=$?
+    [ -n "${E2E_TIMER_PID:-}" ] && kill -9 "$E2E_TIMER_PID" 2>/dev/null
+    kill "${E2E_WM:-}" "${E2E_XVFB:-}" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$E2E_TMP"
+    exit $status
+}
+
+# start_timer "YYYY-MM-DD HH:MM:SS": starts the installed timer with the clock set to that
+# moment (running on in real time) and waits for its main window.
+start_timer() {
+    faketime -f "@$1" "$FOLDER/VAROZ.exe" >"$E2E_TMP/timer.log" 2>&1 &
+    E2E_TIMER_PID=$!
+    TIMER_WINDOW=$(wait_window "ZUL VAROZ|TIMER___")
+}
+
+# wait_window PATTERN: the id of the first visible window whose name matches.
+wait_window() {
+    local id
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) || true
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    fail "no window named $1"
+}
+
+# click WINDOW X Y: a left click at window-relative client coordinates.
+click() {
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+    sleep 0.3
+}
+
+# wait_exit PID: waits for the process and prints its exit code.
+wait_exit() {
+    local code=0
+    for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+    wait "$1" || code=$?
+    echo "$code"
+}
+
+# line FILE N: line N (from 0) of a data file, without its CR.
+line() { sed -n "$(($2 + 1))p" "$FOLDER/$1" | tr -d '\r'; }
+
+screenshot() { # screenshot NAME [WINDOW]
+    mkdir -p "$E2E_ARTEFACTS"
+    import -window "${2:-root}" "$E2E_ARTEFACTS/$1.png" 2>/dev/null || true
+}

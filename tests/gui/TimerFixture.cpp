@@ -1,0 +1,59 @@
+#include "TimerFixture.h"
+
+#include "StatusPanels.h"
+#include "platform/Cp1251.h"
+
+#include <QAbstractButton>
+#include <filesystem>
+
+std::string emptyHistory(int room) { return "0" + LineList::emptyLines(room); }
+
+TimerFixture::TimerFixture() {
+    for (const char* name : {"msetv", "msptv", "msond", "gm", "gd", "ge", "gn", "bf", "d", "s"}) {
+        const std::string file = std::string(name) + ".wav";
+        std::filesystem::copy_file(std::filesystem::path(VAROZ_SOURCE_DIR) / "install" /
+                                       "sounds" / file,
+                                   drive.installed(file));
+    }
+}
+
+TimerFixture::~TimerFixture() {
+    windows.reset();
+    sound.reset();
+}
+
+std::string TimerFixture::settings(const std::string& storedDate, const std::string& workPeriod,
+                                   const std::string& breakPeriod, const std::string& breakfast,
+                                   const std::string& lunch, const std::string& dinner) const {
+    return "opt\r\n" + workPeriod + "\r\n" + breakPeriod + "\r\n" + storedDate + "\r\n" +
+           breakfast + "\r\n" + lunch + "\r\n" + dinner + "\r\n" + LineList::emptyLines(17);
+}
+
+void TimerFixture::installDataFiles(const std::string& storedDate) {
+    drive.write("mcfft.his", emptyHistory());
+    drive.write("mhf.his", emptyHistory());
+    drive.write("mhfai.his", emptyHistory(66));
+    drive.write("mofft.opt", settings(storedDate));
+    drive.write("ReadMe.txt", "VAROZ\r\n");
+}
+
+TForm1& TimerFixture::start() {
+    sound = std::make_unique<platform::SoundOutput>();
+    windows = std::make_unique<TimerWindows>(*sound);
+    // Ticks come from the test alone.
+    windows->Form1->Timer1->setEnabled(false);
+    return *windows->Form1;
+}
+
+void TimerFixture::tickAt(int h, int m, int s, int ms) {
+    clock.setTime(h, m, s, ms);
+    form().Timer1Timer();
+}
+
+std::string TimerFixture::elapsedText() {
+    return platform::toCp1251(form().StatusBar1->panelText(1));
+}
+
+std::string TimerFixture::text(const QAbstractButton* button) const {
+    return platform::toCp1251(button->text());
+}

@@ -1,0 +1,337 @@
+// The sound players on a real SDL output: the dummy driver (plays in real time, no output) for
+// the playing rules and the device pause, the disk driver to see that a sound reaches the output.
+#include "platform/Sound.h"
+#include "TestSupport.h"
+#include "platform/Errors.h"
+
+#include <QCoreApplication>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <optional>
+#include <thread>
+
+namespace {
+
+using testing_support::TempDriveC;
+
+const std::string Folder = "C:\\Program Files\\ZUL\\VAROZ\\";
+
+// A mono 16-bit PCM WAV file with a 440 Hz tone.
+std::string toneWav(double seconds) {
+    const int rate = 22050;
+    const auto samples = static_cast<std::uint32_t>(seconds * rate);
+    std::string bytes;
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    auto u16 = [&](std::uint16_t v) {
+        bytes += static_cast<char>(v & 0xFF);
+        bytes += static_cast<char>(v >> 8);
+    };
+    bytes += "RIFF";
+    u32(36 + samples * 2);
+    bytes += "WAVEfmt ";
+    u32(16);
+    u16(1);        // PCM
+    u16(1);        // mono
+    u32(rate);     // samples per second
+    u32(rate * 2); // bytes per second
+    u16(2);        // bytes per frame
+    u16(16);       // bits per sample
+    bytes += "data";
+    u32(samples * 2);
+    for (std::uint32_t i = 0; i < samples; ++i)
+        u16(static_cast<std::uint16_t>(
+            static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 440 * i / rate))));
+    return bytes;
+}
+
+// Sets an environment variable for the lifetime of the object, then puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+QCoreApplication& application() {
+    static int argc = 1;
+    static char name[] = "sound_test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+// Waits for something the sound system does on its own, running the Qt events meanwhile. The
+// deadline only stops a test that would otherwise hang.
+bool eventually(const std::function<bool()>& condition, bool runEvents = true) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        if (runEvents)
+            QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+class Sound : public ::testing::Test {
+protected:
+    void SetUp() override { application(); }
+
+    std::string sound(const std::string& name, double seconds) {
+        drive.write(name, toneWav(seconds));
+        return Folder + name;
+    }
+
+    // Run on their own, the tests must not reach a real sound card either.
+    ScopedEnv driver{"SDL_AUDIODRIVER", "dummy"};
+    TempDriveC drive;
+};
+
+// --- Opening ---------------------------------------------------------------------------------
+
+struct OpenCase {
+    const char* name;
+    const char* path;
+    std::function<void(const TempDriveC&)> make;
+    const char* reason;
+};
+
+void PrintTo(const OpenCase& openCase, std::ostream* out) {
+    *out << openCase.name;
+}
+
+class SoundOpenFailure : public Sound, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(SoundOpenFailure, NamesTheWindowsPathAndTheReason) {
+    GetParam().make(drive);
+    platform::SoundOutput output;
+    try {
+        platform::SoundPlayer player(output, GetParam().path);
+        FAIL() << "the file was accepted";
+    } catch (const platform::SoundError& error) {
+        EXPECT_EQ(std::string(error.what()), std::string("Cannot open sound \"") + GetParam().path +
+                                                 "\". " + GetParam().reason);
+        EXPECT_EQ(error.kind(), "SoundError");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SoundOpenFailure,
+    ::testing::Values(
+        OpenCase{"Missing", "C:\\Program Files\\ZUL\\VAROZ\\gd.wav", [](const TempDriveC&) {},
+                 "No such file or directory"},
+        OpenCase{"MissingFolder", "C:\\Program Files\\ZUL\\Gone\\gd.wav", [](const TempDriveC&) {},
+                 "No such file or directory"},
+        OpenCase{"OtherDrive", "D:\\gd.wav", [](const TempDriveC&) {}, "No such file or directory"},
+        OpenCase{
+            "Folder", "C:\\Program Files\\ZUL\\VAROZ\\gd.wav",
+            [](const TempDriveC& d) { std::filesystem::create_directory(d.installed("gd.wav")); },
+            "Is a directory"},
+        OpenCase{
+            "Text", "C:\\Program Files\\ZUL\\VAROZ\\gd.wav",
+            [](const TempDriveC& d) { d.write("gd.wav", "Good afternoon!\r\nNot a sound.\r\n"); },
+            "Unrecognized audio format"},
+        OpenCase{"Empty", "C:\\Program Files\\ZUL\\VAROZ\\gd.wav",
+                 [](const TempDriveC& d) { d.write("gd.wav", ""); },
+                 "Couldn't read first 4 bytes of audio data"},
+        OpenCase{"CutWave", "C:\\Program Files\\ZUL\\VAROZ\\gd.wav",
+                 [](const TempDriveC& d) { d.write("gd.wav", toneWav(0.3).substr(0, 36)); },
+                 "Missing data chunk in WAVE file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Sound, NoSoundDeviceGivesTheSoundSystemsOwnText) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "nonexistent");
+    try {
+        platform::SoundOutput output;
+        FAIL() << "an output was opened";
+    } catch (const platform::SoundError& error) {
+        EXPECT_EQ(std::string(error.what()), "Audio target 'nonexistent' not available");
+    }
+}
+
+TEST_F(Sound, TheFileIsNotNeededAfterOpening) {
+    platform::SoundOutput output;
+    platform::SoundPlayer player(output, sound("gm.wav", 0.3));
+    std::filesystem::remove(drive.installed("gm.wav"));
+    player.play();
+    EXPECT_TRUE(player.isPlaying());
+    EXPECT_EQ(player.startCount(), 1);
+}
+
+TEST_F(Sound, TheInstalledRecordingsOpen) {
+    platform::SoundOutput output;
+    std::vector<std::unique_ptr<platform::SoundPlayer>> players;
+    for (const char* name : {"msetv.wav", "msptv.wav", "msond.wav", "gm.wav", "gd.wav", "ge.wav",
+                             "gn.wav", "bf.wav", "d.wav", "s.wav"}) {
+        std::filesystem::copy_file(std::filesystem::path(VAROZ_SOUNDS_DIR) / name,
+                                   drive.installed(name));
+        EXPECT_NO_THROW(
+            players.push_back(std::make_unique<platform::SoundPlayer>(output, Folder + name)))
+            << name;
+    }
+}
+
+// --- Playing ---------------------------------------------------------------------------------
+
+TEST_F(Sound, APlayingSoundIsLeftAlone) {
+    platform::SoundOutput output;
+    platform::SoundPlayer player(output, sound("msetv.wav", 5));
+    EXPECT_FALSE(player.isPlaying());
+    player.play();
+    ASSERT_TRUE(player.isPlaying());
+    player.play();
+    player.play();
+    EXPECT_EQ(player.startCount(), 1);
+    EXPECT_TRUE(player.isPlaying());
+}
+
+TEST_F(Sound, AnEndedSoundPlaysAgain) {
+    platform::SoundOutput output;
+    platform::SoundPlayer player(output, sound("d.wav", 0.3));
+    player.play();
+    ASSERT_TRUE(eventually([&] { return !player.isPlaying(); }));
+    EXPECT_EQ(player.startCount(), 1);
+    player.play();
+    EXPECT_TRUE(player.isPlaying());
+    EXPECT_EQ(player.startCount(), 2);
+}
+
+TEST_F(Sound, SoundsPlayIndependently) {
+    platform::SoundOutput output;
+    platform::SoundPlayer night(output, sound("gn.wav", 5));
+    platform::SoundPlayer lunch(output, sound("d.wav", 0.3));
+    night.play();
+    lunch.play();
+    EXPECT_TRUE(night.isPlaying());
+    EXPECT_TRUE(lunch.isPlaying());
+    ASSERT_TRUE(eventually([&] { return !lunch.isPlaying(); }));
+    QCoreApplication::sendPostedEvents();
+    // The end of one sound neither stops the other nor pauses the device under it.
+    EXPECT_TRUE(night.isPlaying());
+    EXPECT_FALSE(output.devicePaused());
+    EXPECT_EQ(night.startCount(), 1);
+    EXPECT_EQ(lunch.startCount(), 1);
+}
+
+TEST_F(Sound, TenSoundsPlayAtOnce) {
+    platform::SoundOutput output;
+    std::vector<std::unique_ptr<platform::SoundPlayer>> players;
+    for (const char* name : {"msetv.wav", "msptv.wav", "msond.wav", "gm.wav", "gd.wav", "ge.wav",
+                             "gn.wav", "bf.wav", "d.wav", "s.wav"})
+        players.push_back(std::make_unique<platform::SoundPlayer>(output, sound(name, 5)));
+    for (auto& player : players)
+        player->play();
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        EXPECT_TRUE(players[i]->isPlaying()) << "player " << i;
+        EXPECT_EQ(players[i]->startCount(), 1) << "player " << i;
+    }
+}
+
+// --- The device pause ------------------------------------------------------------------------
+
+TEST_F(Sound, TheDeviceRunsOnlyWhileASoundPlays) {
+    platform::SoundOutput output;
+    platform::SoundPlayer player(output, sound("bf.wav", 0.3));
+    EXPECT_TRUE(output.devicePaused());
+    player.play();
+    EXPECT_FALSE(output.devicePaused());
+    EXPECT_TRUE(eventually([&] { return !player.isPlaying() && output.devicePaused(); }));
+    player.play();
+    EXPECT_FALSE(output.devicePaused());
+}
+
+TEST_F(Sound, APlayBeforeThePendingPauseKeepsTheDeviceRunning) {
+    platform::SoundOutput output;
+    platform::SoundPlayer player(output, sound("s.wav", 0.3));
+    player.play();
+    // The end is reported, but the pause it asks for has not run yet.
+    ASSERT_TRUE(eventually([&] { return !player.isPlaying(); }, false));
+    player.play();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(player.isPlaying());
+    EXPECT_FALSE(output.devicePaused());
+}
+
+TEST_F(Sound, AnOutputClosedWithAPauseStillQueuedIsSafe) {
+    {
+        platform::SoundOutput output;
+        platform::SoundPlayer player(output, sound("ge.wav", 0.3));
+        player.play();
+        ASSERT_TRUE(eventually([&] { return !player.isPlaying(); }, false));
+    }
+    QCoreApplication::sendPostedEvents();
+    // A new output starts paused whatever the old one left queued.
+    platform::SoundOutput output;
+    EXPECT_TRUE(output.devicePaused());
+}
+
+TEST_F(Sound, APlayerThatOutlivesItsOutputPlaysNothing) {
+    auto output = std::make_unique<platform::SoundOutput>();
+    platform::SoundPlayer player(*output, sound("gd.wav", 5));
+    player.play();
+    output.reset();
+    EXPECT_FALSE(player.isPlaying());
+    player.play();
+    EXPECT_EQ(player.startCount(), 1);
+}
+
+// --- The output ------------------------------------------------------------------------------
+
+// Everything the disk driver wrote while an output was open: the mixed samples as raw bytes.
+std::string recordedOutput(const TempDriveC& drive, const std::string& file,
+                           const std::function<void(platform::SoundOutput&)>& use) {
+    const auto path = drive.root() / file;
+    {
+        ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+        ScopedEnv target("SDL_DISKAUDIOFILE", path.string());
+        platform::SoundOutput output;
+        use(output);
+    }
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool silent(const std::string& bytes) {
+    return bytes.find_first_not_of('\0') == std::string::npos;
+}
+
+TEST_F(Sound, APlayedSoundReachesTheOutput) {
+    const std::string wav = sound("msond.wav", 0.3);
+    const std::string idle = recordedOutput(drive, "idle.raw", [&](platform::SoundOutput& output) {
+        platform::SoundPlayer player(output, wav);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    });
+    EXPECT_TRUE(silent(idle)) << idle.size() << " bytes written while nothing played";
+
+    const std::string played =
+        recordedOutput(drive, "played.raw", [&](platform::SoundOutput& output) {
+            platform::SoundPlayer player(output, wav);
+            player.play();
+            ASSERT_TRUE(eventually([&] { return !player.isPlaying(); }));
+        });
+    EXPECT_FALSE(silent(played)) << played.size() << " bytes, all silent";
+}
+
+} // namespace

@@ -230,6 +230,7 @@ void SoundPlayer::closeSound() {
 }
 
 void SoundPlayer::play() {
+    ++requests_;
     if (!chunk_)
         return;
     DeviceLock lock(output_->device_);

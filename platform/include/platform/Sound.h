@@ -72,6 +72,8 @@ public:
     bool isPlaying() const;
     // How many times play() actually started a playback.
     int startCount() const { return starts_; }
+    // How many times the program asked for the sound, whether or not it started.
+    int requestCount() const { return requests_; }
 
 private:
     friend class SoundOutput;
@@ -82,6 +84,7 @@ private:
     Mix_Chunk* chunk_ = nullptr;
     int channel_ = -1;
     int starts_ = 0;
+    int requests_ = 0;
 };
 
 } // namespace platform

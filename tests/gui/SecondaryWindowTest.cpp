@@ -1,0 +1,132 @@
+// What the three secondary windows share: frame, size, background, where they are shown, and
+// that showing a visible one or closing one changes nothing else.
+#include "LineList.h"
+#include "QtPrinters.h"
+#include "TestSupport.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "Unit5.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+namespace {
+
+using testing_support::RecordingErrorBox;
+using testing_support::TempDriveC;
+
+struct WindowCase {
+    const char* name;
+    std::function<std::unique_ptr<SecondaryWindow>(LineList& opt)> make;
+    QString caption;
+    QSize client;
+    // The outer top-left corner when first shown; none for centred on the screen.
+    std::optional<QPoint> first;
+};
+
+void PrintTo(const WindowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Counts the events by which a window would be shown again, moved or raised.
+class EventCounter : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        const auto type = event->type();
+        if (type == QEvent::Show || type == QEvent::Move || type == QEvent::ZOrderChange)
+            ++count;
+        return false;
+    }
+};
+
+class SecondaryWindows : public testing::TestWithParam<WindowCase> {
+protected:
+    TempDriveC drive;
+    RecordingErrorBox box;
+    LineList opt{"opt\r\n1:00:00\r\n0:15:00"};
+    std::unique_ptr<SecondaryWindow> window;
+
+    void SetUp() override {
+        drive.write("mhfai.his", "1\r\n");
+        drive.write("ReadMe.txt", "VAROZ\r\n");
+        window = GetParam().make(opt);
+    }
+
+    QPoint firstPlace() const {
+        if (GetParam().first)
+            return *GetParam().first;
+        const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
+        const QSize outer = window->frameGeometry().size();
+        return desktop.topLeft() + QPoint((desktop.width() - outer.width()) / 2,
+                                          (desktop.height() - outer.height()) / 2);
+    }
+};
+
+TEST_P(SecondaryWindows, AreFixedToolWindowsOnTheTooltipBackground) {
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), GetParam().caption);
+    const auto flags = window->windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(window->minimumSize(), GetParam().client);
+    EXPECT_EQ(window->maximumSize(), GetParam().client);
+    EXPECT_EQ(window->palette().color(QPalette::Window),
+              QApplication::palette().color(QPalette::ToolTipBase));
+    EXPECT_EQ(window->font().pixelSize(), 11);
+    EXPECT_FALSE(window->font().bold());
+}
+
+TEST_P(SecondaryWindows, FirstShowPutsTheOuterCornerAtItsPlace) {
+    window->ShowWindow();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->frameGeometry().topLeft(), firstPlace());
+    EXPECT_EQ(window->size(), GetParam().client);
+}
+
+TEST_P(SecondaryWindows, CloseBoxOnlyHidesAndReopensWhereTheUserLeftIt) {
+    window->ShowWindow();
+    window->move(300, 200); // the user drags it
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+    window->ShowWindow();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(300, 200));
+    EXPECT_TRUE(box.messages().empty());
+}
+
+TEST_P(SecondaryWindows, ShowingAVisibleWindowNeitherMovesNorRaisesIt) {
+    window->ShowWindow();
+    window->move(250, 150);
+    QApplication::processEvents();
+    EventCounter counter;
+    window->installEventFilter(&counter);
+    window->ShowWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(counter.count, 0);
+    EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(250, 150));
+    window->removeEventFilter(&counter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, SecondaryWindows,
+    testing::Values(
+        WindowCase{"Settings", [](LineList& opt) { return std::make_unique<TForm3>(opt); },
+                   QStringLiteral("Н а с т р о й к и :"), QSize(306, 177), QPoint(22, 28)},
+        WindowCase{"History", [](LineList&) { return std::make_unique<TForm4>(); },
+                   QStringLiteral("И с т о р и я :"), QSize(192, 388), QPoint(-1, 0)},
+        WindowCase{"Information", [](LineList&) { return std::make_unique<TForm5>(); },
+                   QStringLiteral("ZUL Information Window"), QSize(441, 352), std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,58 @@
+#include "SecondaryWindow.h"
+
+#include "Fonts.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHideEvent>
+#include <QPalette>
+#include <QScreen>
+
+SecondaryWindow::SecondaryWindow(const QString& caption, QSize clientSize,
+                                 std::optional<QPoint> firstPosition, QWidget* parent)
+    : QWidget(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      firstPosition_(firstPosition) {
+    setWindowTitle(caption);
+    setFixedSize(clientSize);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, colours.color(QPalette::ToolTipBase));
+    setPalette(colours);
+    setAutoFillBackground(true);
+    setFont(msSansSerif(11));
+}
+
+void SecondaryWindow::ShowWindow() {
+    if (isVisible())
+        return;
+    if (lastPosition_)
+        move(*lastPosition_);
+    else
+        move(firstPosition_ ? *firstPosition_ : centredPosition());
+    show();
+}
+
+// The close box hides the window; it is never destroyed before the program ends.
+void SecondaryWindow::closeEvent(QCloseEvent* event) {
+    hide();
+    event->accept();
+}
+
+// Remembers the place of the frame, where the user may have moved it, for the next show.
+void SecondaryWindow::hideEvent(QHideEvent* event) {
+    if (!event->spontaneous())
+        lastPosition_ = pos();
+    QWidget::hideEvent(event);
+}
+
+// Centres the outer frame. The frame's size is known once the native window exists and the
+// window system has told its margins; where it tells them only after the first show, the client
+// size stands for the outer size and the window lands off centre by the width of the frame.
+QPoint SecondaryWindow::centredPosition() {
+    winId(); // creates the native window, so the frame margins are known where possible
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect desktop = screen ? screen->availableGeometry() : QRect();
+    const QSize outer = frameGeometry().size();
+    return desktop.topLeft() +
+           QPoint((desktop.width() - outer.width()) / 2, (desktop.height() - outer.height()) / 2);
+}

@@ -1,0 +1,38 @@
+// What the timer's three secondary windows (settings, all-time history, information) share: a
+// tool-window frame with only the close box, a fixed client size, the tooltip background, the
+// regular "MS Sans Serif" 8 pt font, and the way they are shown and hidden. Each is created
+// once, hidden, and lives until the program ends: showing makes it visible where it was last
+// (the first time at its own first place), showing it while it is visible does nothing at all,
+// and its close box only hides it.
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+class SecondaryWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // Makes the window visible at the place where it was last. When it is visible already,
+    // nothing happens: it is not brought to the front, not moved and not reloaded.
+    void ShowWindow();
+
+protected:
+    // firstPosition is the outer top-left corner (frame included) on the first show; without
+    // one, the window is centred on the screen the first time.
+    SecondaryWindow(const QString& caption, QSize clientSize, std::optional<QPoint> firstPosition,
+                    QWidget* parent);
+
+    void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QPoint centredPosition();
+
+    std::optional<QPoint> firstPosition_;
+    // Where the window was when it was last hidden; empty until it has been shown.
+    std::optional<QPoint> lastPosition_;
+};

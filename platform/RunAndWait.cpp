@@ -1,0 +1,181 @@
+#include "platform/RunAndWait.h"
+
+#include "platform/DriveC.h"
+
+#include <cerrno>
+#include <optional>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t MaxCommandLine = 255;
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// One argument after the program, from `at` to its end; `at` is left after it.
+std::string readArgument(std::string_view line, std::size_t& at) {
+    std::string argument;
+    bool grouped = false;
+    while (at < line.size() && (grouped || !isBlank(line[at]))) {
+        const char c = line[at];
+        if (c == '\\') {
+            std::size_t backslashes = 0;
+            while (at + backslashes < line.size() && line[at + backslashes] == '\\')
+                ++backslashes;
+            at += backslashes;
+            if (at < line.size() && line[at] == '"') {
+                argument.append(backslashes / 2, '\\');
+                if (backslashes % 2 == 1)
+                    argument += '"';
+                else
+                    grouped = !grouped;
+                ++at;
+            } else {
+                argument.append(backslashes, '\\');
+            }
+        } else if (c == '"') {
+            grouped = !grouped;
+            ++at;
+        } else {
+            argument += c;
+            ++at;
+        }
+    }
+    return argument;
+}
+
+// Frees what posix_spawn was given, however the start ends.
+class SpawnSetup {
+public:
+    SpawnSetup() {
+        posix_spawn_file_actions_init(&actions);
+        posix_spawnattr_init(&attributes);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+    ~SpawnSetup() {
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+};
+
+} // namespace
+
+std::string BuildCommandLine(std::string_view programPath, std::string_view parameters) {
+    std::string line;
+    line.reserve(programPath.size() + parameters.size() + 3);
+    line += '"';
+    line += programPath;
+    line += "\" ";
+    line += parameters;
+    if (line.size() > MaxCommandLine)
+        line.resize(MaxCommandLine);
+    return line;
+}
+
+std::string WorkingDirectoryOf(std::string_view programPath) {
+    const auto last = programPath.find_last_of("\\:");
+    if (last == std::string_view::npos)
+        return {};
+    return std::string(programPath.substr(0, last + 1));
+}
+
+std::vector<std::string> SplitCommandLine(std::string_view commandLine) {
+    std::vector<std::string> arguments;
+    if (commandLine.empty())
+        return arguments;
+
+    // The program's name knows no escapes: a quoted name ends at the next quote, whatever comes
+    // before it; an unquoted one at the first blank.
+    std::size_t at = 0;
+    std::string program;
+    if (commandLine[0] == '"') {
+        const auto close = commandLine.find('"', 1);
+        program = commandLine.substr(1, close == std::string_view::npos ? close : close - 1);
+        at = close == std::string_view::npos ? commandLine.size() : close + 1;
+    } else {
+        while (at < commandLine.size() && !isBlank(commandLine[at]))
+            ++at;
+        program = commandLine.substr(0, at);
+    }
+    arguments.push_back(std::move(program));
+
+    for (;;) {
+        while (at < commandLine.size() && isBlank(commandLine[at]))
+            ++at;
+        if (at == commandLine.size())
+            break;
+        arguments.push_back(readArgument(commandLine, at));
+    }
+    return arguments;
+}
+
+bool RunAndWait(std::string_view programPath, std::string_view parameters,
+                unsigned short showWindow) {
+    // Windows lets the starter say how the program's first window shows (normal, minimised,
+    // maximised); X11 and Wayland leave that to the program and the window manager, so the code
+    // is accepted and has no effect.
+    static_cast<void>(showWindow);
+
+    const std::string commandLine = BuildCommandLine(programPath, parameters);
+    const std::string directory = WorkingDirectoryOf(programPath);
+    const std::vector<std::string> arguments = SplitCommandLine(commandLine);
+    if (arguments.empty())
+        return false;
+    const auto program = hostPath(arguments[0]);
+    if (!program)
+        return false;
+    std::optional<std::filesystem::path> workingDirectory;
+    if (!directory.empty()) {
+        workingDirectory = hostPath(directory);
+        if (!workingDirectory)
+            return false;
+    }
+
+    std::vector<std::string> argv{program->string()};
+    argv.insert(argv.end(), arguments.begin() + 1, arguments.end());
+    std::vector<char*> argvPointers;
+    for (auto& argument : argv)
+        argvPointers.push_back(argument.data());
+    argvPointers.push_back(nullptr);
+
+    // No shell in between; the program gets this program's environment, the working directory,
+    // the standard streams and no other open file, with every signal at its default and none
+    // blocked. posix_spawn reports a failed chdir or exec as its result, so a program that
+    // cannot start is told apart from one that starts and fails.
+    SpawnSetup setup;
+    if (workingDirectory &&
+        posix_spawn_file_actions_addchdir_np(&setup.actions, workingDirectory->c_str()) != 0)
+        return false;
+    if (posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3) != 0)
+        return false;
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&setup.attributes, &none);
+    posix_spawnattr_setsigdefault(&setup.attributes, &all);
+    posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t child = 0;
+    if (posix_spawn(&child, program->c_str(), &setup.actions, &setup.attributes,
+                    argvPointers.data(), environ) != 0)
+        return false;
+
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return true;
+}
+
+} // namespace platform

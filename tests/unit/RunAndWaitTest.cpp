@@ -1,0 +1,170 @@
+#include "platform/RunAndWait.h"
+#include "TestSupport.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+using testing_support::TempDriveC;
+
+const std::string Folder = "C:\\Program Files\\ZUL\\VAROZ\\";
+
+struct CommandLineCase {
+    const char* name;
+    std::string path;
+    std::string parameters;
+    std::string commandLine;
+    std::string workingDirectory;
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CommandLine : public testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLine, IsQuotedPathBlankAndParametersInTheProgramsFolder) {
+    const CommandLineCase& c = GetParam();
+    EXPECT_EQ(platform::BuildCommandLine(c.path, c.parameters), c.commandLine);
+    EXPECT_EQ(platform::WorkingDirectoryOf(c.path), c.workingDirectory);
+}
+
+const std::string LongPath = "C:\\" + std::string(240, 'a') + "\\Quorp.exe";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLine,
+    testing::Values(
+        CommandLineCase{"Uninstaller", Folder + "Quorp.exe", "",
+                        "\"C:\\Program Files\\ZUL\\VAROZ\\Quorp.exe\" ", Folder},
+        CommandLineCase{"WithParameters", "C:\\x\\p.exe", "a \"b c\"", "\"C:\\x\\p.exe\" a \"b c\"",
+                        "C:\\x\\"},
+        CommandLineCase{"ColonButNoBackslash", "C:Quorp.exe", "", "\"C:Quorp.exe\" ", "C:"},
+        CommandLineCase{"ColonAfterLastBackslash", "C:\\x\\a:b", "", "\"C:\\x\\a:b\" ",
+                        "C:\\x\\a:"},
+        CommandLineCase{"NeitherBackslashNorColon", "Quorp.exe", "", "\"Quorp.exe\" ", ""},
+        CommandLineCase{"CutAt255", LongPath, "-x", ("\"" + LongPath + "\" -x").substr(0, 255),
+                        "C:\\" + std::string(240, 'a') + "\\"},
+        CommandLineCase{"ParametersCutAt255", "C:\\p.exe", std::string(300, 'z'),
+                        "\"C:\\p.exe\" " + std::string(255 - 11, 'z'), "C:\\"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SplitCase {
+    const char* name;
+    std::string commandLine;
+    std::vector<std::string> arguments;
+};
+
+void PrintTo(const SplitCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Split : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(Split, FollowsTheWindowsRules) {
+    EXPECT_EQ(platform::SplitCommandLine(GetParam().commandLine), GetParam().arguments);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Split,
+    testing::Values(
+        SplitCase{"Empty", "", {}},
+        SplitCase{"QuotedProgramWithBlank",
+                  "\"C:\\Program Files\\q.exe\" ",
+                  {"C:\\Program Files\\q.exe"}},
+        SplitCase{"UnquotedProgram", "C:\\q.exe a", {"C:\\q.exe", "a"}},
+        SplitCase{"ProgramKeepsBackslashBeforeQuote", "\"C:\\dir\\\" a", {"C:\\dir\\", "a"}},
+        SplitCase{"ProgramWithoutClosingQuote", "\"C:\\Program Files\\q", {"C:\\Program Files\\q"}},
+        SplitCase{"ArgumentRightAfterQuotedProgram", "\"p\"x y", {"p", "x", "y"}},
+        SplitCase{"BlanksAndTabsSeparate", "p  a\t\tb ", {"p", "a", "b"}},
+        SplitCase{"QuotesGroup", "p \"a b\" c\"d e\"f", {"p", "a b", "cd ef"}},
+        SplitCase{"EmptyQuotedArgument", "p \"\" x", {"p", "", "x"}},
+        SplitCase{"BackslashesLiteralWithoutQuote", "p a\\\\b\\ c\\", {"p", "a\\\\b\\", "c\\"}},
+        SplitCase{"EvenBackslashesThenQuoteToggle", "p a\\\\\"b c\"", {"p", "a\\b c"}},
+        SplitCase{"OddBackslashesThenQuoteIsLiteral", "p a\\\\\\\"b c", {"p", "a\\\"b", "c"}},
+        SplitCase{"EscapedQuoteInsideGroup", "p \"a \\\" b\"", {"p", "a \" b"}},
+        SplitCase{"UnclosedGroupRunsToEnd", "p \"a b", {"p", "a b"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A program in the temporary drive C: that takes a while, then writes what it was given: its
+// arguments, its working directory, one variable of its environment and whether a descriptor
+// left open by the starter reached it. Files it writes land in its working directory.
+const char* const ReportingProgram = R"(#!/bin/sh
+sleep 0.3
+printf '%s\n' "$@" > args
+pwd > cwd
+printf '%s\n' "$RUN_AND_WAIT_MARK" > env
+if [ -e /proc/$$/fd/$INHERITED_FD ]; then echo open; else echo closed; fi > fd
+echo done > marker
+exit 3
+)";
+
+void install(const TempDriveC& drive, std::string_view name, std::string_view text,
+             std::filesystem::perms permissions) {
+    drive.write(name, text);
+    std::filesystem::permissions(drive.installed(name), permissions);
+}
+
+constexpr auto Executable = std::filesystem::perms::owner_all;
+constexpr auto NotExecutable =
+    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+
+TEST(RunAndWait, StartsTheProgramInItsFolderAndWaitsForItsEnd) {
+    TempDriveC drive;
+    install(drive, "report.sh", ReportingProgram, Executable);
+    setenv("RUN_AND_WAIT_MARK", "from the starter", 1);
+    const int leftOpen = ::open("/dev/null", O_RDONLY); // deliberately without close-on-exec
+    ASSERT_GE(leftOpen, 3);
+    setenv("INHERITED_FD", std::to_string(leftOpen).c_str(), 1);
+
+    const bool started = platform::RunAndWait(Folder + "report.sh", "a \"b c\" d\\\"e", 1);
+    ::close(leftOpen);
+
+    EXPECT_TRUE(started);
+    EXPECT_EQ(drive.read("marker"), "done\n"); // written last, so the wait lasted to the end
+    EXPECT_EQ(drive.read("args"), "a\nb c\nd\"e\n");
+    EXPECT_EQ(std::filesystem::path(drive.read("cwd").substr(0, drive.read("cwd").size() - 1)),
+              std::filesystem::canonical(drive.installed("")));
+    EXPECT_EQ(drive.read("env"), "from the starter\n");
+    EXPECT_EQ(drive.read("fd"), "closed\n");
+}
+
+struct NotStartedCase {
+    const char* name;
+    std::string path;      // as the caller names the program
+    std::string installAs; // file made in the installation folder, if any
+    std::string content;
+    std::filesystem::perms permissions;
+};
+
+void PrintTo(const NotStartedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ProgramThatCannotStart : public testing::TestWithParam<NotStartedCase> {};
+
+TEST_P(ProgramThatCannotStart, GivesFalseAtOnce) {
+    TempDriveC drive;
+    const NotStartedCase& c = GetParam();
+    if (!c.installAs.empty())
+        install(drive, c.installAs, c.content, c.permissions);
+    EXPECT_FALSE(platform::RunAndWait(c.path, "", 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramThatCannotStart,
+    testing::Values(
+        NotStartedCase{"Missing", Folder + "Quorp.exe", "", "", Executable},
+        NotStartedCase{"NotExecutable", Folder + "Quorp.exe", "Quorp.exe", "#!/bin/sh\n",
+                       NotExecutable},
+        NotStartedCase{"NotAProgram", Folder + "Quorp.exe", "Quorp.exe", "just text\n", Executable},
+        NotStartedCase{"FolderMissing", "C:\\Program Files\\ZUL\\Missing\\Quorp.exe", "", "",
+                       Executable},
+        NotStartedCase{"OtherDrive", "D:\\Quorp.exe", "", "", Executable},
+        NotStartedCase{"RelativePath", "Quorp.exe", "Quorp.exe", "#!/bin/sh\n", Executable},
+        NotStartedCase{"LeavesDriveC", "C:\\Program Files\\..\\..\\bin\\true", "", "", Executable}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

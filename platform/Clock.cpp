@@ -21,16 +21,24 @@ LocalDateTime systemLocalNow() {
     const timespec now = systemNow();
     tm local{};
     localtime_r(&now.tv_sec, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1,  local.tm_mday,
-            local.tm_hour,        local.tm_min,      local.tm_sec,
+    return {local.tm_year + 1900,
+            local.tm_mon + 1,
+            local.tm_mday,
+            local.tm_hour,
+            local.tm_min,
+            local.tm_sec,
             static_cast<int>(now.tv_nsec / 1000000)};
 }
 
 } // namespace
 
-LocalDateTime localNow() { return source() ? source()() : systemLocalNow(); }
+LocalDateTime localNow() {
+    return source() ? source()() : systemLocalNow();
+}
 
-void setClockSource(ClockSource clock) { source() = std::move(clock); }
+void setClockSource(ClockSource clock) {
+    source() = std::move(clock);
+}
 
 int millisecondsToNextSecond() {
     return 1000 - static_cast<int>(systemNow().tv_nsec / 1000000);

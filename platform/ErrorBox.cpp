@@ -35,7 +35,9 @@ void setApplicationTitle(const QString& newTitle) {
     QApplication::setApplicationDisplayName(newTitle);
 }
 
-QString applicationTitle() { return title(); }
+QString applicationTitle() {
+    return title();
+}
 
 std::string withFullStop(std::string message) {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
@@ -43,7 +45,9 @@ std::string withFullStop(std::string message) {
     return message;
 }
 
-void setErrorBoxSink(ErrorBoxSink newSink) { sink() = std::move(newSink); }
+void setErrorBoxSink(ErrorBoxSink newSink) {
+    sink() = std::move(newSink);
+}
 
 void showErrorBox(const std::string& message) {
     showBox(applicationTitle(), fromCp1251(withFullStop(message)));
@@ -58,9 +62,9 @@ void guarded(const std::function<void()>& handler) {
 }
 
 void showFatalStartupError(const Error& error) {
-    showBox(QStringLiteral("Application Error"),
-            QString::fromStdString(error.kind()) + QStringLiteral(": ") +
-                fromCp1251(withFullStop(error.what())));
+    showBox(QStringLiteral("Application Error"), QString::fromStdString(error.kind()) +
+                                                     QStringLiteral(": ") +
+                                                     fromCp1251(withFullStop(error.what())));
 }
 
 } // namespace platform

@@ -38,9 +38,8 @@ SessionEnd::SessionEnd(QObject* parent) : QObject(parent) {
             ::sigaction(number, &action, nullptr);
     }
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
-            emit ending();
-        });
+        connect(app, &QGuiApplication::commitDataRequest, this,
+                [this](QSessionManager&) { emit ending(); });
     }
 }
 

@@ -12,4 +12,6 @@ void SaveDataFile(const LineList& list, std::string_view windowsPath);
 
 // Grows a history so that line index exists, as far as the list's capacity allows: a history
 // never runs out of room for its next entry.
-inline void MakeRoomFor(LineList& list, long long index) { list.Grow(index + 1); }
+inline void MakeRoomFor(LineList& list, long long index) {
+    list.Grow(index + 1);
+}

@@ -10,4 +10,6 @@ LineListView::LineListView(LineList& list, QWidget* parent) : QPlainTextEdit(par
     refresh();
 }
 
-void LineListView::refresh() { setPlainText(list_.displayText()); }
+void LineListView::refresh() {
+    setPlainText(list_.displayText());
+}

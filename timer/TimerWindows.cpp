@@ -1,7 +1,6 @@
 #include "TimerWindows.h"
 
-TimerWindows::TimerWindows(platform::SoundOutput& sound)
-    : Form1(std::make_unique<TForm1>(sound)) {
+TimerWindows::TimerWindows(platform::SoundOutput& sound) : Form1(std::make_unique<TForm1>(sound)) {
     Form1->show();
     Form3 = std::make_unique<TForm3>(Form1->opt);
     Form4 = std::make_unique<TForm4>();

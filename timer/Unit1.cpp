@@ -5,6 +5,7 @@
 #include "Fonts.h"
 #include "LineListView.h"
 #include "Reminders.h"
+#include "Resources.h"
 #include "Shape.h"
 #include "StatusPanels.h"
 #include "Unit3.h"
@@ -19,6 +20,7 @@
 #include "platform/RunAndWait.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -35,10 +37,18 @@ namespace {
 const std::string CaptionPrefix = "ZUL VAROZ version_1.7.17.63                  * ";
 const std::string Zero = "0:00:00";
 
-std::string textOf(const QLineEdit* edit) { return platform::toCp1251(edit->text()); }
-std::string textOf(const QAbstractButton* button) { return platform::toCp1251(button->text()); }
-std::string textOf(const QLabel* label) { return platform::toCp1251(label->text()); }
-QString shown(std::string_view bytes) { return platform::fromCp1251(bytes); }
+std::string textOf(const QLineEdit* edit) {
+    return platform::toCp1251(edit->text());
+}
+std::string textOf(const QAbstractButton* button) {
+    return platform::toCp1251(button->text());
+}
+std::string textOf(const QLabel* label) {
+    return platform::toCp1251(label->text());
+}
+QString shown(std::string_view bytes) {
+    return platform::fromCp1251(bytes);
+}
 
 QPushButton* makeButton(QWidget* parent, const QString& text, QRect geometry, const QFont& font) {
     auto* button = new QPushButton(text, parent);
@@ -51,10 +61,10 @@ QPushButton* makeButton(QWidget* parent, const QString& text, QRect geometry, co
 } // namespace
 
 TForm1::TForm1(platform::SoundOutput& sound, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
-      CB1(LineList::emptyLines(216)),
-      MP(sound, install::WorkReminderSound), MP1(sound, install::BreakReminderSound),
+    : QWidget(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      CB1(LineList::emptyLines(216)), MP(sound, install::WorkReminderSound),
+      MP1(sound, install::BreakReminderSound),
       opt("opt\r\n0:00:10\r\n0:00:15\r\n29.06.2007\r\n0:00:00\r\n0:00:00\r\n0:00:00\r\n" +
           LineList::emptyLines(17)),
       MP2(sound, install::EndOfDaySound), GM(sound, install::MorningSound),
@@ -62,7 +72,7 @@ TForm1::TForm1(platform::SoundOutput& sound, QWidget* parent)
       GN(sound, install::NightSound), BF(sound, install::BreakfastSound),
       D(sound, install::LunchSound), S(sound, install::DinnerSound) {
     setWindowTitle(QStringLiteral("TIMER___v1.7.15.45"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/varoz.png")));
+    setWindowIcon(timerIcon());
     setFixedSize(344, 123);
     move(-1, -1);
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -72,8 +82,8 @@ TForm1::TForm1(platform::SoundOutput& sound, QWidget* parent)
     colours.setColor(QPalette::Base, colours.color(QPalette::ToolTipBase));
     setPalette(colours);
     setAutoFillBackground(true);
-    const QFont font = Fonts::sans(11, true);
-    const QFont bigFont = Fonts::sans(16, true);
+    const QFont font = msSansSerif(11, true);
+    const QFont bigFont = msSansSerif(16, true);
     setFont(font);
 
     Timer1 = new platform::SecondTimer(this);
@@ -153,7 +163,9 @@ TForm1::TForm1(platform::SoundOutput& sound, QWidget* parent)
 
 TForm1::~TForm1() = default;
 
-bool TForm1::running() const { return l->brushColor() == Lime; }
+bool TForm1::running() const {
+    return l->brushColor() == Lime;
+}
 
 // Start-up: today's date, the day history and the settings, today's total on the same day, and
 // the greeting. The first step that fails ends it (and so no greeting plays).
@@ -267,7 +279,9 @@ void TForm1::setStayOnTop(bool on) {
         show();
 }
 
-void TForm1::FormMouseMove() { setStayOnTop(false); }
+void TForm1::FormMouseMove() {
+    setStayOnTop(false);
+}
 
 void TForm1::mouseMoveEvent(QMouseEvent* event) {
     // Only the window's free area counts, not its controls.
@@ -362,9 +376,15 @@ void TForm1::closeEvent(QCloseEvent* event) {
     QCoreApplication::quit();
 }
 
-void TForm1::Label1Click() { Form4->ShowWindow(); }
-void TForm1::Button4Click() { Form3->ShowWindow(); }
-void TForm1::Button5Click() { Form5->ShowWindow(); }
+void TForm1::Label1Click() {
+    Form4->ShowWindow();
+}
+void TForm1::Button4Click() {
+    Form3->ShowWindow();
+}
+void TForm1::Button5Click() {
+    Form5->ShowWindow();
+}
 
 // "U": runs the uninstaller and waits for it, handling nothing meanwhile. A quit request that
 // it sent is taken before anything else.

@@ -1,18 +1,18 @@
 // The work timer: sets the application title, builds its windows and runs the message loop
 // until the main window is closed, another program asks it to quit, or the user's session ends.
+#include "Resources.h"
 #include "TimerWindows.h"
 #include "platform/ErrorBox.h"
 #include "platform/QuitEndpoint.h"
 #include "platform/SessionEnd.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <cstdio>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     platform::setApplicationTitle(QStringLiteral("VAROZ"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/varoz.png")));
+    QApplication::setWindowIcon(timerIcon());
     platform::QuitEndpoint quitRequests(QStringLiteral("VAROZ"));
     platform::SessionEnd sessionEnd;
 

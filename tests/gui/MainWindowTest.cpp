@@ -1,5 +1,6 @@
 #include "TimerFixture.h"
 
+#include "ClickLabel.h"
 #include "LineListView.h"
 #include "Shape.h"
 #include "StatusPanels.h"
@@ -70,8 +71,8 @@ TEST_F(MainWindow, StartsWithTheLayoutAndTodaysDate) {
         while (!w->isVisible() || !(w->focusPolicy() & Qt::TabFocus));
         order.push_back(w);
     }
-    EXPECT_EQ(order, (std::vector<QWidget*>{f.B, f.CB1Box, f.Button3, f.Button4, f.Button5,
-                                            f.Button6}));
+    EXPECT_EQ(order,
+              (std::vector<QWidget*>{f.B, f.CB1Box, f.Button3, f.Button4, f.Button5, f.Button6}));
 }
 
 TEST_F(MainWindow, RestartOnTheSameDayRestoresTodaysTotal) {
@@ -137,7 +138,7 @@ TEST_F(MainWindow, TwoSessionsAddUpAndAreRecorded) {
     EXPECT_EQ(line(f.CB1, 0), "2");
     EXPECT_EQ(line(f.CB1, 1), "0:12:04");
     EXPECT_EQ(line(f.CB1, 2), "1:12:04");
-    EXPECT_EQ(drive.read("mhf.his").substr(0, 22), "2\r\n0:12:04\r\n1:12:04\r\n");
+    EXPECT_EQ(drive.read("mhf.his").substr(0, 21), "2\r\n0:12:04\r\n1:12:04\r\n");
     EXPECT_TRUE(f.CB1Box->toPlainText().startsWith(QStringLiteral("2\n0:12:04\n1:12:04")));
 }
 
@@ -155,10 +156,12 @@ TEST_F(MainWindow, FirstStartOfANewDayClosesTheStoredDay) {
     EXPECT_EQ(f.SessionCount, 0);
     EXPECT_EQ(f.CB1.text(), emptyHistory());
     EXPECT_EQ(drive.read("mhf.his"), emptyHistory());
-    EXPECT_EQ(drive.read("mhfai.his"), crlf({"6", "a", "b", "c", "d", "e", "14.12.2026  -  0:45:00", ""}));
+    EXPECT_EQ(drive.read("mhfai.his"),
+              crlf({"6", "a", "b", "c", "d", "e", "14.12.2026  -  0:45:00", ""}));
     EXPECT_EQ(f.l->brushColor(), TForm1::Lime);
     // The same day: no second rollover.
-    stopAt(9, 31, 0);
+    tickAt(9, 31, 0);
+    stopAt(9, 31, 0, 200);
     startAt(9, 32, 0);
     EXPECT_EQ(CBH.LineAt(0), "6");
 }
@@ -170,7 +173,8 @@ TEST_F(MainWindow, RolloverSavesTheDayHistoryBeforeTheAllTimeHistory) {
     // The all-time file cannot be replaced: the day history has been saved already.
     std::filesystem::remove(drive.installed("mhfai.his"));
     std::filesystem::create_directory(drive.installed("mhfai.his"));
-    startAt(9, 30, 0);
+    setTime(9, 30, 0);
+    QTest::mouseClick(form().Button1, Qt::LeftButton);
     ASSERT_EQ(errors.messages().size(), 1u);
     EXPECT_TRUE(errors.messages()[0].startsWith(
         QStringLiteral("Cannot create file \"C:\\Program Files\\ZUL\\VAROZ\\mhfai.his\".")));
@@ -266,6 +270,7 @@ TEST_F(MainWindow, StartCannotRestartARunningSession) {
     // Neither keyboard nor mouse can reach Start while Stop is shown.
     EXPECT_EQ(f.childAt(40, 60), f.Button2);
     f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     f.Button2->setFocus();
     for (int i = 0; i < 8; ++i) {
         QWidget* focused = QApplication::focusWidget();
@@ -280,7 +285,7 @@ TEST_F(MainWindow, HistoriesGrowInsteadOfDroppingEntries) {
     installDataFiles("15.12.2026");
     drive.write("mcfft.his", emptyHistory(1));
     drive.write("mhf.his", emptyHistory(1));
-    TForm1& f = start();
+    start();
     for (int session = 0; session < 3; ++session) {
         startAt(10 + session, 0, 0);
         tickAt(10 + session, 10, 0);

@@ -3,6 +3,7 @@
 #include "StatusPanels.h"
 #include "platform/ErrorBox.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -113,9 +114,8 @@ TEST_F(Reminders, MouseOverTheFreeAreaReleasesTheWindow) {
                            Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&f, &overButton);
     EXPECT_TRUE(f.stayOnTop());
-    QMouseEvent overFreeArea(QEvent::MouseMove, QPointF(150, 70),
-                             f.mapToGlobal(QPointF(150, 70)), Qt::NoButton, Qt::NoButton,
-                             Qt::NoModifier);
+    QMouseEvent overFreeArea(QEvent::MouseMove, QPointF(150, 70), f.mapToGlobal(QPointF(150, 70)),
+                             Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&f, &overFreeArea);
     EXPECT_FALSE(f.stayOnTop());
     EXPECT_FALSE(f.windowFlags() & Qt::WindowStaysOnTopHint);
@@ -216,6 +216,7 @@ TEST_F(Reminders, UnreadableWorkPeriodShowsOneBoxAtATimeAndMealsStillPlay) {
 }
 
 TEST_F(Reminders, PlayingSoundIsNotRestarted) {
+    setTime(6, 0, 0);
     TForm1& f = startWith("1:00:00", "0:15:00");
     tickAt(7, 0, 0);
     ASSERT_TRUE(f.GM.isPlaying());

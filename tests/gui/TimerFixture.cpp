@@ -2,17 +2,20 @@
 
 #include "StatusPanels.h"
 #include "platform/Cp1251.h"
+#include "platform/ErrorBox.h"
 
 #include <QAbstractButton>
 #include <filesystem>
 
-std::string emptyHistory(int room) { return "0" + LineList::emptyLines(room); }
+std::string emptyHistory(int room) {
+    return "0" + LineList::emptyLines(room);
+}
 
 TimerFixture::TimerFixture() {
     for (const char* name : {"msetv", "msptv", "msond", "gm", "gd", "ge", "gn", "bf", "d", "s"}) {
         const std::string file = std::string(name) + ".wav";
-        std::filesystem::copy_file(std::filesystem::path(VAROZ_SOURCE_DIR) / "install" /
-                                       "sounds" / file,
+        std::filesystem::copy_file(std::filesystem::path(VAROZ_SOURCE_DIR) / "install" / "sounds" /
+                                       file,
                                    drive.installed(file));
     }
 }
@@ -38,6 +41,7 @@ void TimerFixture::installDataFiles(const std::string& storedDate) {
 }
 
 TForm1& TimerFixture::start() {
+    platform::setApplicationTitle(QStringLiteral("VAROZ"));
     sound = std::make_unique<platform::SoundOutput>();
     windows = std::make_unique<TimerWindows>(*sound);
     // Ticks come from the test alone.

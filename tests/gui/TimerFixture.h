@@ -7,6 +7,7 @@
 #include "TimerWindows.h"
 #include "platform/Sound.h"
 
+#include <QAbstractButton>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>

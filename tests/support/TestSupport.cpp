@@ -13,7 +13,9 @@ FixedClock::FixedClock(platform::LocalDateTime start) : now_(start) {
     platform::setClockSource([this] { return now_; });
 }
 
-FixedClock::~FixedClock() { platform::setClockSource({}); }
+FixedClock::~FixedClock() {
+    platform::setClockSource({});
+}
 
 void FixedClock::setTime(int hour, int minute, int second, int millisecond) {
     now_.hour = hour;
@@ -66,14 +68,15 @@ bool TempDriveC::exists(std::string_view name) const {
 }
 
 RecordingErrorBox::RecordingErrorBox() {
-    platform::setErrorBoxSink(
-        [this](const QString& title, const QString& text) {
-            titles_.push_back(title);
-            messages_.push_back(text);
-        });
+    platform::setErrorBoxSink([this](const QString& title, const QString& text) {
+        titles_.push_back(title);
+        messages_.push_back(text);
+    });
 }
 
-RecordingErrorBox::~RecordingErrorBox() { platform::setErrorBoxSink({}); }
+RecordingErrorBox::~RecordingErrorBox() {
+    platform::setErrorBoxSink({});
+}
 
 std::string crlf(std::initializer_list<std::string_view> lines) {
     std::string text;

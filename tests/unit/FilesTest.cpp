@@ -1,7 +1,7 @@
-#include "platform/DriveC.h"
-#include "platform/Errors.h"
 #include "platform/Files.h"
 #include "TestSupport.h"
+#include "platform/DriveC.h"
+#include "platform/Errors.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -54,9 +54,9 @@ TEST(Files, ReadFailureNamesWindowsPathAndReason) {
 TEST(Files, CreateFailureNamesWindowsPathAndReason) {
     TempDriveC drive;
     const std::string missingFolder = "C:\\Program Files\\ZUL\\Missing\\mhf.his";
-    EXPECT_EQ(messageOf<platform::FileCreateError>(
-                  [&] { platform::writeWholeFile(missingFolder, "x"); }),
-              "Cannot create file \"" + missingFolder + "\". No such file or directory");
+    EXPECT_EQ(
+        messageOf<platform::FileCreateError>([&] { platform::writeWholeFile(missingFolder, "x"); }),
+        "Cannot create file \"" + missingFolder + "\". No such file or directory");
     // A folder where the file should be cannot be written, even by a privileged user.
     std::filesystem::create_directory(drive.installed("mhf.his"));
     EXPECT_EQ(messageOf<platform::FileCreateError>([] { platform::writeWholeFile(Path, "x"); }),

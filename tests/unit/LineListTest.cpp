@@ -1,6 +1,6 @@
 #include "LineList.h"
-#include "platform/Errors.h"
 #include "TestSupport.h"
+#include "platform/Errors.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BreakCase{"LfThenCrIsTwoBreaks", "a\n\rb", {"a", "", "b"}, "a\r\n\r\nb"},
                     BreakCase{"Empty", "", {""}, ""},
                     BreakCase{"OnlyBreak", "\r\n", {"", ""}, "\r\n"},
-                    BreakCase{"Cp1251BytesKept", "\xC4\xE5\xED\xFC\r\n\x98", {"\xC4\xE5\xED\xFC", "\x98"},
+                    BreakCase{"Cp1251BytesKept",
+                              "\xC4\xE5\xED\xFC\r\n\x98",
+                              {"\xC4\xE5\xED\xFC", "\x98"},
                               "\xC4\xE5\xED\xFC\r\n\x98"}),
     [](const auto& info) { return std::string(info.param.name); });
 

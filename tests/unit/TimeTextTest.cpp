@@ -1,6 +1,6 @@
 #include "common/TimeText.h"
-#include "platform/Errors.h"
 #include "TestSupport.h"
+#include "platform/Errors.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,9 @@ using common::ParseTime;
 
 namespace {
 
-double ms(long long milliseconds) { return milliseconds / common::MillisecondsPerDay; }
+double ms(long long milliseconds) {
+    return milliseconds / common::MillisecondsPerDay;
+}
 double hms(int h, int m, int s, int milli = 0) {
     return ms(h * 3'600'000LL + m * 60'000LL + s * 1000LL + milli);
 }
@@ -40,13 +42,11 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"TinyPeriodEarly", hms(0, 0, 10) - hms(0, 5, 0), "0:04:50"},
         FormatCase{"LateReminder", hms(0, 5, 0) + hms(0, 0, 15), "0:05:15"},
         FormatCase{"HourLessFive", hms(1, 0, 0) - hms(0, 5, 0), "0:55:00"},
-        FormatCase{"Zero", 0.0, "0:00:00"},
-        FormatCase{"TwoDigitHours", hms(13, 7, 9), "13:07:09"},
+        FormatCase{"Zero", 0.0, "0:00:00"}, FormatCase{"TwoDigitHours", hms(13, 7, 9), "13:07:09"},
         // Rounding to whole milliseconds comes before the cut: 999.5 ms is a whole second,
         // and so is -999.5 ms (halfway to even, not towards plus infinity).
         FormatCase{"HalfwayRoundsToEvenSecond", 999.5 / common::MillisecondsPerDay, "0:00:01"},
-        FormatCase{"NegativeHalfwayRoundsToEven", -999.5 / common::MillisecondsPerDay,
-                   "0:00:01"},
+        FormatCase{"NegativeHalfwayRoundsToEven", -999.5 / common::MillisecondsPerDay, "0:00:01"},
         FormatCase{"BelowHalfwayIsCut", 999.4 / common::MillisecondsPerDay, "0:00:00"},
         FormatCase{"JustBelowADay", ms(86'399'999), "23:59:59"},
         FormatCase{"WithinHalfMillisecondOfDay", ms(86'400'000) - ms(1) * 0.4, "0:00:00"},
@@ -104,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, ParseTimeRefuses,
                          testing::Values("", "   ", "24:00:00", "25:00:00", "0:60:00", "0:00:60",
                                          "0:00 AM", "13:00 PM", "1:", "1::00", "1:00:00x", "-1",
                                          "1:-5", "\t1:00", "1:00\t", "1:00 AM PM", "AM 1:00 PM",
-                                         "1:00:00.", "1:00:00.1000", "1:00.5", "12345",
-                                         "10000:00", "A", "AM", "1:00 A", "x1"));
+                                         "1:00:00.", "1:00:00.1000", "1:00.5", "12345", "10000:00",
+                                         "A", "AM", "1:00 A", "x1"));
 
 TEST(ParseTime, RoundTripsCanonicalTexts) {
     for (int h = 0; h < 24; ++h)

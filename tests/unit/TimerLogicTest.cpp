@@ -1,7 +1,7 @@
 #include "DataFiles.h"
 #include "Reminders.h"
-#include "platform/Errors.h"
 #include "TestSupport.h"
+#include "platform/Errors.h"
 
 #include <gtest/gtest.h>
 

@@ -32,7 +32,6 @@ void showBox(const QString& boxTitle, const QString& text) {
 
 void setApplicationTitle(const QString& newTitle) {
     title() = newTitle;
-    QApplication::setApplicationDisplayName(newTitle);
 }
 
 QString applicationTitle() {

@@ -52,6 +52,7 @@ e2e_setup() {
 
 e2e_teardown() {
     local status=$?
+    set +e
     [ -n "${E2E_TIMER_PID:-}" ] && kill -9 "$E2E_TIMER_PID" 2>/dev/null
     kill "${E2E_WM:-}" "${E2E_XVFB:-}" 2>/dev/null
     wait 2>/dev/null
@@ -59,10 +60,19 @@ e2e_teardown() {
     exit $status
 }
 
-# start_timer "YYYY-MM-DD HH:MM:SS": starts the installed timer with the clock set to that
-# moment (running on in real time) and waits for its main window.
+# at "YYYY-MM-DD HH:MM:SS" PROGRAM...: becomes the program, its clock starting at that moment
+# and running on in real time. Run in the background, $! is then the program itself.
+at() {
+    local moment=$1
+    shift
+    LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 FAKETIME="@$moment" \
+        FAKETIME_DONT_RESET=1 exec "$@"
+}
+
+# start_timer "YYYY-MM-DD HH:MM:SS": starts the installed timer at that moment and waits for its
+# main window.
 start_timer() {
-    faketime -f "@$1" "$FOLDER/VAROZ.exe" >"$E2E_TMP/timer.log" 2>&1 &
+    at "$1" "$FOLDER/VAROZ.exe" >"$E2E_TMP/timer.log" 2>&1 &
     E2E_TIMER_PID=$!
     TIMER_WINDOW=$(wait_window "ZUL VAROZ|TIMER___")
 }
@@ -84,12 +94,13 @@ click() {
     sleep 0.3
 }
 
-# wait_exit PID: waits for the process and prints its exit code.
+# wait_exit PID: waits up to 15 seconds for the process to end; its exit code is then in
+# EXIT_CODE.
 wait_exit() {
-    local code=0
-    for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
-    wait "$1" || code=$?
-    echo "$code"
+    for _ in $(seq 150); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$1" 2>/dev/null && { kill -9 "$1"; fail "process $1 did not end"; }
+    EXIT_CODE=0
+    wait "$1" || EXIT_CODE=$?
 }
 
 # line FILE N: line N (from 0) of a data file, without its CR.

@@ -13,7 +13,8 @@ check "Stop saves one session" test "$(line mhf.his 0)" = 1
 first=$(line mhf.his 1)
 check "the session lasted about three seconds ($first)" grep -qE '^0:00:0[2-4]$' <<<"$first"
 xdotool windowactivate --sync "$TIMER_WINDOW" key --clearmodifiers alt+F4
-check "close ends the timer with exit code 0" test "$(wait_exit "$E2E_TIMER_PID")" = 0
+wait_exit "$E2E_TIMER_PID"
+check "close ends the timer with exit code 0" test "$EXIT_CODE" = 0
 check "close saves the settings" test "$(line mofft.opt 1)" = 1:00:00
 
 # Same day: the next session adds to the restored total.
@@ -26,7 +27,7 @@ second=$(line mhf.his 2)
 check "the total goes on from the restored one ($first, then $second)" \
     test "$(date -d "1970-01-01 $second UTC" +%s)" -gt "$(date -d "1970-01-01 $first UTC" +%s)"
 xdotool windowactivate --sync "$TIMER_WINDOW" key --clearmodifiers alt+F4
-wait_exit "$E2E_TIMER_PID" >/dev/null
+wait_exit "$E2E_TIMER_PID"
 
 # The next day: the first Start makes the day rollover.
 start_timer "2026-12-16 09:00:00"
@@ -37,6 +38,7 @@ check "the closed day is the first all-time entry" \
 check "the all-time count is 1" test "$(line mhfai.his 0)" = 1
 check "the day history starts afresh" test "$(line mhf.his 1)" = ""
 kill -TERM "$E2E_TIMER_PID"
-check "the end of the session ends the timer with exit code 0" test "$(wait_exit "$E2E_TIMER_PID")" = 0
+wait_exit "$E2E_TIMER_PID"
+check "the end of the session ends the timer with exit code 0" test "$EXIT_CODE" = 0
 check "the end of the session records the running session" test "$(line mhf.his 0)" = 1
 check "and saves the new stored date" test "$(line mofft.opt 3)" = 16.12.2026

@@ -65,7 +65,9 @@ e2e_teardown() {
 at() {
     local moment=$1
     shift
-    LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 FAKETIME="@$moment" \
+    # In a sanitizer build the preloaded clock comes before the sanitizer's runtime.
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+        LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 FAKETIME="@$moment" \
         FAKETIME_DONT_RESET=1 exec "$@"
 }
 

@@ -15,7 +15,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 src=${1:-$here/ReadMe.source.txt}
 dst=${2:-$here/ReadMe.txt}
-MAX_WIDTH=70
+MAX_WIDTH=52
 MAX_LINES=150
 
 fail() { echo "make-readme: $*" >&2; exit 1; }

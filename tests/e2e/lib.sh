@@ -112,3 +112,28 @@ screenshot() { # screenshot NAME [WINDOW]
     mkdir -p "$E2E_ARTEFACTS"
     import -window "${2:-root}" "$E2E_ARTEFACTS/$1.png" 2>/dev/null || true
 }
+
+# caption WINDOW: the window's current caption.
+caption() { xdotool getwindowname "$1" 2>/dev/null || true; }
+
+# close_window WINDOW: closes it through the window manager, as its close box does.
+close_window() { xdotool windowactivate --sync "$1" key --clearmodifiers alt+F4; }
+
+# start_uninstaller "YYYY-MM-DD HH:MM:SS": starts the installed uninstaller at that moment and
+# waits for its dialog.
+start_uninstaller() {
+    at "$1" "$FOLDER/Quorp.exe" >"$E2E_TMP/quorp.log" 2>&1 &
+    E2E_QUORP_PID=$!
+    QUORP_WINDOW=$(wait_window "Удаление ZULTimer")
+}
+
+# The sixteen files the uninstaller removes.
+REMOVED_FILES=(bf.wav d.wav gd.wav ge.wav gm.wav gn.wav msetv.wav msond.wav msptv.wav s.wav
+    VAROZ.exe ReadMe.txt mcfft.his mhf.his mhfai.his mofft.opt)
+
+# count_installed: how many of the sixteen are there.
+count_installed() {
+    local n=0 file
+    for file in "${REMOVED_FILES[@]}"; do [ -e "$FOLDER/$file" ] && n=$((n + 1)); done
+    echo "$n"
+}

@@ -137,3 +137,30 @@ count_installed() {
     for file in "${REMOVED_FILES[@]}"; do [ -e "$FOLDER/$file" ] && n=$((n + 1)); done
     echo "$n"
 }
+
+# timer_window: the main window's current id (a change of its stay-on-top style replaces the
+# X window, so it is looked up again each time).
+timer_window() { { xdotool search --onlyvisible --name "ZUL VAROZ|TIMER___" 2>/dev/null || true; } | head -1; }
+
+# stays_on_top WINDOW: whether the window manager keeps it above the others.
+stays_on_top() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_ABOVE; }
+
+# outer_geometry WINDOW: "left top width height" of the client area's outer frame corner and the
+# client size, as the window manager placed it.
+outer_geometry() {
+    local info left top width height extents
+    info=$(xwininfo -id "$1")
+    left=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+    top=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+    width=$(awk '/Width:/ {print $2}' <<<"$info")
+    height=$(awk '/Height:/ {print $2}' <<<"$info")
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+    read -r frame_left _ frame_top _ <<<"$extents"
+    echo "$((left - frame_left)) $((top - frame_top)) $width $height"
+}
+
+# seconds_of H:MM:SS
+seconds_of() { local h m s; IFS=: read -r h m s <<<"$1"; echo $((10#$h * 3600 + 10#$m * 60 + 10#$s)); }
+
+# caption_time WINDOW: the time of day the caption shows, in seconds.
+caption_time() { seconds_of "$(caption "$1" | sed -n 's/.*\* \([0-9:]*\) \* $/\1/p')"; }

@@ -1,6 +1,5 @@
 #include "platform/AccessPassword.h"
 
-#include "common/InstallPaths.h"
 #include "platform/Files.h"
 
 #include <sodium.h>
@@ -20,8 +19,8 @@ void initialiseSodium() {
 }
 
 // The stored hash: the file's text without the line break an editor or `echo` leaves at its end.
-std::string storedHash() {
-    std::string text = readWholeFile(common::install::AccessHashFile, MaxHashFileBytes);
+std::string storedHash(std::string_view hashFile) {
+    std::string text = readWholeFile(hashFile, MaxHashFileBytes);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
     return text;
@@ -29,10 +28,10 @@ std::string storedHash() {
 
 } // namespace
 
-bool verifyAccessPassword(std::string_view typed) {
+bool verifyAccessPassword(std::string_view hashFile, std::string_view typed) {
     try {
         initialiseSodium();
-        const std::string stored = storedHash();
+        const std::string stored = storedHash(hashFile);
         // crypto_pwhash_str_verify reads a zero-terminated string in a STRBYTES buffer.
         if (stored.empty() || stored.size() >= crypto_pwhash_STRBYTES)
             return false;

@@ -1,5 +1,7 @@
 #include "Unit3.h"
 
+#include "common/InstallPaths.h"
+
 #include "Fonts.h"
 #include "platform/AccessPassword.h"
 #include "platform/Cp1251.h"
@@ -96,8 +98,8 @@ void TForm3::Button1Click() {
 // temporary copy is wiped as soon as it has been checked.
 bool TForm3::passwordMatches() const {
     QByteArray typed = LE1->text().toUtf8();
-    const bool matches =
-        platform::verifyAccessPassword(std::string_view(typed.constData(), typed.size()));
+    const bool matches = platform::verifyAccessPassword(
+        common::install::AccessHashFile, std::string_view(typed.constData(), typed.size()));
     platform::wipeSecret(typed.data(), static_cast<std::size_t>(typed.size()));
     return matches;
 }

@@ -6,6 +6,8 @@
 
 namespace {
 
+const std::string HashFile = "C:\\Program Files\\ZUL\\VAROZ\\access.hash";
+
 using testing_support::TempDriveC;
 
 const std::string& hashOf123456() {
@@ -31,7 +33,7 @@ TEST_P(AccessHashFile, AcceptsOnlyTheExactPasswordOfAReadableHash) {
     TempDriveC drive;
     if (const auto content = GetParam().file())
         drive.write("access.hash", *content);
-    EXPECT_EQ(platform::verifyAccessPassword(GetParam().typed), GetParam().accepted);
+    EXPECT_EQ(platform::verifyAccessPassword(HashFile, GetParam().typed), GetParam().accepted);
 }
 
 std::optional<std::string> hashWith(const char* ending) {
@@ -69,7 +71,7 @@ TEST(AccessPassword, HashesAreSaltedAndNeverHoldThePassword) {
 TEST(AccessPassword, FolderInPlaceOfTheHashFileRefuses) {
     TempDriveC drive;
     std::filesystem::create_directory(drive.installed("access.hash"));
-    EXPECT_FALSE(platform::verifyAccessPassword("123456"));
+    EXPECT_FALSE(platform::verifyAccessPassword(HashFile, "123456"));
 }
 
 // The installation's tool, run as the install script runs it.
@@ -102,8 +104,8 @@ TEST_P(HashTool, ItsHashChecksTheLineAsTyped) {
     ASSERT_FALSE(printed.empty());
     EXPECT_EQ(printed.find(GetParam().password), std::string::npos);
     drive.write("access.hash", printed);
-    EXPECT_TRUE(platform::verifyAccessPassword(GetParam().password));
-    EXPECT_FALSE(platform::verifyAccessPassword(std::string(GetParam().password) + " "));
+    EXPECT_TRUE(platform::verifyAccessPassword(HashFile, GetParam().password));
+    EXPECT_FALSE(platform::verifyAccessPassword(HashFile, std::string(GetParam().password) + " "));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,6 @@
 // The access password that guards the timer's settings. The installation stores only a salted
-// hash of it (libsodium's crypto_pwhash_str format) in the file common::install::AccessHashFile;
-// the program checks a typed password against that hash and never keeps or shows the password.
+// hash of it (libsodium's crypto_pwhash_str format) in a file of the installation; the program
+// checks a typed password against that hash and never keeps or shows the password.
 // Passwords are compared as the bytes given, without trimming; the timer passes the UTF-8 bytes
 // of what was typed, and the installation hashes the UTF-8 bytes it reads.
 #pragma once
@@ -11,10 +11,10 @@
 
 namespace platform {
 
-// The hash file's full Windows path is read through the drive C: mapping.
-// True only when typed matches the stored hash exactly. A missing, unreadable, oversized or
-// garbled hash file gives false, silently, as a wrong password does.
-bool verifyAccessPassword(std::string_view typed);
+// True only when typed matches the hash stored in the file (a Windows full path, read through
+// the drive C: mapping). A missing, unreadable, oversized or garbled hash file gives false,
+// silently, as a wrong password does.
+bool verifyAccessPassword(std::string_view hashFile, std::string_view typed);
 
 // A new salted hash of password, with libsodium's interactive limits, as one line of text
 // without a line break. Throws std::runtime_error when libsodium cannot be initialised or the

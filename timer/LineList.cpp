@@ -34,8 +34,8 @@ std::size_t textSize(const std::vector<std::string>& lines) {
 LineList::LineList(std::string_view builtIn, QObject* parent)
     : QObject(parent), lines_(splitLines(builtIn)) {}
 
-std::string LineList::emptyLines(int count) {
-    std::string text;
+std::string LineList::emptyLines(int count, std::string_view before) {
+    std::string text(before);
     for (int i = 0; i < count; ++i)
         text += "\r\n";
     return text;

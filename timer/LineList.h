@@ -23,8 +23,8 @@ public:
     // A list whose text is builtIn (Windows-1251 bytes with CR LF breaks).
     explicit LineList(std::string_view builtIn = {}, QObject* parent = nullptr);
 
-    // count empty lines, each followed by a line break (so the text has count + 1 lines).
-    static std::string emptyLines(int count);
+    // The text before, then count empty lines, each followed by a line break.
+    static std::string emptyLines(int count, std::string_view before = {});
 
     std::string LineAt(long long index) const;
     void ReplaceLine(long long index, std::string_view text);

@@ -65,8 +65,8 @@ TForm1::TForm1(platform::SoundOutput& sound, QWidget* parent)
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       CB1(LineList::emptyLines(216)), MP(sound, install::WorkReminderSound),
       MP1(sound, install::BreakReminderSound),
-      opt("opt\r\n0:00:10\r\n0:00:15\r\n29.06.2007\r\n0:00:00\r\n0:00:00\r\n0:00:00\r\n" +
-          LineList::emptyLines(17)),
+      opt(LineList::emptyLines(
+          17, "opt\r\n0:00:10\r\n0:00:15\r\n29.06.2007\r\n0:00:00\r\n0:00:00\r\n0:00:00\r\n")),
       MP2(sound, install::EndOfDaySound), GM(sound, install::MorningSound),
       GD(sound, install::DaySound), GE(sound, install::EveningSound),
       GN(sound, install::NightSound), BF(sound, install::BreakfastSound),

@@ -11,7 +11,7 @@
 
 TForm4::TForm4(QWidget* parent)
     : SecondaryWindow(QStringLiteral("И с т о р и я :"), QSize(192, 388), QPoint(-1, 0), parent),
-      CBH("1" + LineList::emptyLines(66)) {
+      CBH(LineList::emptyLines(66, "1\r\n")) {
     setWindowIcon(timerIcon());
 
     CBHView = new LineListView(CBH, this);

@@ -48,8 +48,9 @@ TEST_F(HistoryWindow, UnreadableFileLeavesTheBuiltInListAfterOneBox) {
     ASSERT_EQ(box.messages().size(), 1u);
     EXPECT_EQ(box.messages()[0],
               "Cannot open file \"" + folder() + "mhfai.his\". No such file or directory.");
-    EXPECT_EQ(form.CBH.text(), "1" + LineList::emptyLines(66));
-    EXPECT_EQ(form.CBHView->toPlainText(), "1" + QString(66, QLatin1Char('\n')));
+    EXPECT_EQ(form.CBH.text(), "1\r\n" + LineList::emptyLines(66));
+    EXPECT_EQ(form.CBH.lineCount(), 68);
+    EXPECT_EQ(form.CBHView->toPlainText(), "1" + QString(67, QLatin1Char('\n')));
 }
 
 // The main window's day rollover writes into the same list while the window is open.

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 std::string emptyHistory(int room) {
-    return "0" + LineList::emptyLines(room);
+    return LineList::emptyLines(room, "0");
 }
 
 TimerFixture::TimerFixture() {

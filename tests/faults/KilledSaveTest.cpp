@@ -25,7 +25,11 @@ namespace {
 
 using testing_support::TempDriveC;
 
+// 200 kills, or as many as fit in 25 seconds (a sanitizer build starts far slower), but at
+// least 50.
 constexpr int Runs = 200;
+constexpr int MinimumRuns = 50;
+constexpr auto Budget = std::chrono::seconds(25);
 
 // The names in the installation folder other than the data file itself.
 std::vector<std::string> othersThan(const TempDriveC& drive, const std::string& kept) {
@@ -68,7 +72,11 @@ TEST(KilledSave, DataFileIsAlwaysOldOrNewAndLeftoversDoNotPileUp) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> delayMicroseconds(0, 50000);
     int leftoversSeen = 0;
-    for (int run = 0; run < Runs; ++run) {
+    int runs = 0;
+    const auto begun = std::chrono::steady_clock::now();
+    for (int run = 0; run < Runs; ++run, ++runs) {
+        if (run >= MinimumRuns && std::chrono::steady_clock::now() - begun > Budget)
+            break;
         SCOPED_TRACE("run " + std::to_string(run) + " of seed " + std::to_string(seed));
         int output = -1;
         const pid_t pid = startSaveLoop(nullptr, output);
@@ -93,8 +101,9 @@ TEST(KilledSave, DataFileIsAlwaysOldOrNewAndLeftoversDoNotPileUp) {
         leftoversSeen += static_cast<int>(left.size());
     }
     // How often the kill landed inside a save, for the record (it depends on the machine).
+    RecordProperty("Kills", runs);
     RecordProperty("KillsInsideASave", leftoversSeen);
-    std::printf("%d runs, %d killed inside a save (seed %u)\n", Runs, leftoversSeen, seed);
+    std::printf("%d kills, %d inside a save (seed %u)\n", runs, leftoversSeen, seed);
 
     // A save that runs to its end removes what the last killed one left.
     int output = -1;

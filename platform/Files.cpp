@@ -43,6 +43,40 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// A saver that was killed while writing leaves its temporary file behind. A live saver holds
+// its temporary file locked from making it until it has renamed it, so a temporary file of the
+// same target that can be locked belongs to no live saver and is removed.
+void removeLeftovers(const std::filesystem::path& folder, const std::string& prefix) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        Descriptor leftover(::open(entry->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        if (leftover.get() >= 0 && ::flock(leftover.get(), LOCK_EX | LOCK_NB) == 0)
+            ::unlink(entry->path().c_str());
+    }
+}
+
+// Makes and locks a new temporary file from pattern (ending in "XXXXXX"), whose name it leaves
+// in pattern; -1 with errno set when none can be made. A file that another save's clean-up
+// removed between its making and its locking is not used.
+int makeTemporary(std::string& pattern) {
+    const std::string model = pattern;
+    for (;;) {
+        pattern = model;
+        Descriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
+        if (fd.get() < 0)
+            return -1;
+        struct stat info {};
+        if (::flock(fd.get(), LOCK_EX) != 0 || ::fstat(fd.get(), &info) != 0)
+            return -1;
+        if (info.st_nlink > 0)
+            return fd.release();
+    }
+}
+
 void syncFolder(const std::filesystem::path& folder) {
     Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0)
@@ -106,8 +140,10 @@ void writeWholeFile(std::string_view windowsPath, std::string_view bytes) {
     }
 
     const std::filesystem::path folder = path->parent_path();
-    std::string temporary = (folder / ("." + path->filename().string() + ".XXXXXX")).string();
-    Descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
+    const std::string prefix = "." + path->filename().string() + ".";
+    removeLeftovers(folder, prefix);
+    std::string temporary = (folder / (prefix + "XXXXXX")).string();
+    Descriptor out(makeTemporary(temporary));
     if (out.get() < 0)
         throw FileCreateError(windowsPath, reasonText(errno));
     if (existing.get() >= 0)
@@ -118,10 +154,11 @@ void writeWholeFile(std::string_view windowsPath, std::string_view bytes) {
         ::fchmod(out.get(), mode & ~mask);
     }
 
-    if (!writeAll(out.get(), bytes) || ::fsync(out.get()) != 0 || ::close(out.release()) != 0) {
+    if (!writeAll(out.get(), bytes) || ::fsync(out.get()) != 0) {
         ::unlink(temporary.c_str());
         throw WriteError();
     }
+    // The temporary file stays open, and so locked, until it has its final name.
     if (::rename(temporary.c_str(), path->c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());

@@ -3,9 +3,13 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 
-void SaveDataFile(const LineList& list, std::string_view windowsPath) {
+void CheckDataFileSaveable(const LineList& list, std::string_view windowsPath) {
     if (!list.loadedFromFile() && platform::fileExists(windowsPath))
         throw platform::FileCreateError(windowsPath,
                                         "It could not be read at start-up and is kept as it was");
+}
+
+void SaveDataFile(const LineList& list, std::string_view windowsPath) {
+    CheckDataFileSaveable(list, windowsPath);
     list.SaveFile(windowsPath);
 }

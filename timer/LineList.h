@@ -40,6 +40,9 @@ public:
 
     // Whether the text came from a file (its own or a template) rather than being built in.
     bool loadedFromFile() const { return loadedFromFile_; }
+    // Takes the text as not the file's own after all: for a file that was read but whose content
+    // is not data the program can use, so that it is kept for the user and never saved over.
+    void disownFile() { loadedFromFile_ = false; }
 
     int lineCount() const { return static_cast<int>(lines_.size()); }
     std::string text() const;

@@ -172,7 +172,14 @@ bool TForm1::running() const {
 void TForm1::FormCreate() {
     StatusBar1->setPanelText(3, shown(TodayText()));
     CB1.LoadFile(install::DayHistoryFile);
-    SessionCount = platform::toInteger(CB1.LineAt(0));
+    try {
+        SessionCount = platform::toInteger(CB1.LineAt(0));
+    } catch (const platform::ConvertError&) {
+        // A day history whose count cannot be read is not one to record sessions in: the file
+        // is kept as it is for the user to repair.
+        CB1.disownFile();
+        throw;
+    }
     opt.LoadFile(install::SettingsFile);
     if (opt.LineAt(3) == TodayText())
         B->setText(shown(CB1.LineAt(SessionCount)));
@@ -310,6 +317,9 @@ void TForm1::DayRollover() {
             install::AllTimeHistoryFile,
             "The settings could not be read at start-up, so the day is not closed");
     LineList& CBH = Form4->CBH;
+    // An all-time history that could not be read at start-up cannot take the closed day, so
+    // the day is not closed: resetting the day history now would lose its total.
+    CheckDataFileSaveable(CBH, install::AllTimeHistoryFile);
     const std::string entry = opt.LineAt(3) + "  -  " + CB1.LineAt(SessionCount);
     const long long n = platform::toInteger(CBH.LineAt(0));
     MakeRoomFor(CBH, n + 1);

@@ -11,6 +11,10 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The program ends only by the ways below. The main window is a tool window, which Qt does
+    // not count as a primary window, so closing an error box would otherwise count as closing
+    // the last window and end the program without its close handler.
+    QApplication::setQuitOnLastWindowClosed(false);
     platform::setApplicationTitle(QStringLiteral("VAROZ"));
     QApplication::setWindowIcon(timerIcon());
     platform::QuitEndpoint quitRequests(QStringLiteral("VAROZ"));

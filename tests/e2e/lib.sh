@@ -31,16 +31,14 @@ e2e_setup() {
     unset QT_QPA_PLATFORM
     trap e2e_teardown EXIT
 
-    local display
-    for display in $(seq 100 140); do
-        [ -e "/tmp/.X$display-lock" ] && continue
-        Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-        E2E_XVFB=$!
-        export DISPLAY=":$display"
-        for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-        xdpyinfo >/dev/null 2>&1 && break
-        kill "$E2E_XVFB" 2>/dev/null || true
-    done
+    # The server takes the first free display number itself, so tests running side by side
+    # never pick the same one.
+    local numbers="$E2E_TMP/display"
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$numbers" >/dev/null 2>&1 &
+    E2E_XVFB=$!
+    for _ in $(seq 100); do [ -s "$numbers" ] && break; sleep 0.1; done
+    export DISPLAY=":$(head -1 "$numbers")"
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
     xdpyinfo >/dev/null 2>&1 || fail "no virtual display"
     openbox >/dev/null 2>&1 &
     E2E_WM=$!

@@ -321,15 +321,16 @@ TEST_F(MainWindow, StartUpThatStoppedEarlyNeverReplacesSavedData) {
                              "closed."));
     EXPECT_EQ(drive.read("mhfai.his"), savedAllTime);
     tickAt(9, 40, 0);
-    // The close saves the day history it read, but not the built-in settings.
+    // The close saves neither the day history whose count it could not read (its sessions
+    // would overwrite the lines kept there) nor the built-in settings.
     errors.clear();
     EXPECT_FALSE(f.close());
     ASSERT_EQ(errors.messages().size(), 1u);
     EXPECT_EQ(errors.messages()[0],
-              QStringLiteral("Cannot create file \"C:\\Program Files\\ZUL\\VAROZ\\mofft.opt\". "
+              QStringLiteral("Cannot create file \"C:\\Program Files\\ZUL\\VAROZ\\mhf.his\". "
                              "It could not be read at start-up and is kept as it was."));
     EXPECT_EQ(drive.read("mofft.opt"), savedSettings);
-    EXPECT_EQ(drive.read("mhf.his").substr(0, 3), "1\r\n");
+    EXPECT_EQ(drive.read("mhf.his"), crlf({"x", "0:10:00"}));
 }
 
 TEST_F(MainWindow, SecondaryWindowsAreCreatedHiddenAndShownByTheirControls) {

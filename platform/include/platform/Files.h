@@ -1,6 +1,7 @@
 // Whole-file reads and writes by Windows full path, with the messages the user sees on failure.
 // A save never leaves a half-written file: it writes a temporary file in the same folder,
-// flushes and syncs it, and renames it over the old one. While a file is read it cannot be
+// flushes and syncs it, and renames it over the old one; a temporary file left behind by a saver
+// that was killed is removed by the next save of the same file. While a file is read it cannot be
 // saved by another program, and while it is saved nobody else can read or save it (advisory
 // locks, so that two copies of the timer do not interleave).
 #pragma once

@@ -1,0 +1,521 @@
+// The timer started with one data file damaged or out of reach: the exact messages, no crash,
+// and nothing lost. A file that could not be taken as data is byte for byte what it was after a
+// session and a close; the files that could be read keep their entries.
+#include "TimerFixture.h"
+
+#include "platform/Cp1251.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string Folder = "C:\\Program Files\\ZUL\\VAROZ\\";
+
+QString openFailed(const std::string& file, const std::string& reason) {
+    return QString::fromStdString("Cannot open file \"" + Folder + file + "\". " + reason + ".");
+}
+QString keptAsItWas(const std::string& file) {
+    return QString::fromStdString("Cannot create file \"" + Folder + file +
+                                  "\". It could not be read at start-up and is kept as it was.");
+}
+const QString DayNotClosed = QString::fromStdString(
+    "Cannot create file \"" + Folder +
+    "mhfai.his\". The settings could not be read at start-up, so the day is not closed.");
+const QString TooLarge = QStringLiteral("Text exceeds memo capacity.");
+QString notInteger(const std::string& line) {
+    return "'" + platform::fromCp1251(line) + QStringLiteral("' is not a valid integer value.");
+}
+
+// The data files before the damage: two sessions today (as many lines as the clean template),
+// one past day, the usual settings.
+std::string dayHistory() {
+    return "2\r\n0:10:00\r\n0:30:00" + LineList::emptyLines(214);
+}
+std::string allTimeHistory() {
+    return "1\r\n13.12.2026  -  5:00:00" + LineList::emptyLines(65);
+}
+
+// Bytes no editor would write; line 0 has no line break and no NUL, so it shows whole in a
+// message, and the rest has every kind of line break.
+const std::string GarbageLine0 = "\x89PNG\x1a\xff\xfe\x01\x7f";
+const std::string Garbage = GarbageLine0 + std::string("\r\n\x00\x00\xde\xad\rbe\xef\n\n\r", 13);
+const std::string LongLine(5000, 'x');
+
+enum class Damage { Bytes, Directory, NoReadPermission, Locked };
+
+// A file whose leading lines a case expects to have changed; the rest stays as it was.
+struct Changed {
+    std::string file;
+    std::vector<std::string> leadingLines;
+};
+
+struct DamageCase {
+    std::string name;
+    std::string file;
+    Damage damage;
+    // For Damage::Bytes: the damaged content, made from the file's undamaged content.
+    std::function<std::string(const std::string&)> bytes;
+    // The stored date in the settings: today, or yesterday so that Start closes the day.
+    std::string storedDate;
+    std::vector<QString> startupMessages;
+    // Start at 10:00, Stop at 10:20, then close; or only close.
+    bool session;
+    std::vector<QString> laterMessages;
+    bool closes;
+    // Whether the damaged file is kept byte for byte.
+    bool kept;
+    std::vector<Changed> changed;
+};
+
+std::ostream& operator<<(std::ostream& out, const DamageCase& c) {
+    return out << c.name;
+}
+
+std::string withBreaks(const std::string& text, const std::string& lineBreak) {
+    std::string result;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "\r\n") == 0) {
+            result += lineBreak;
+            ++i;
+        } else {
+            result += text[i];
+        }
+    }
+    return result;
+}
+
+std::string replaceLine0(const std::string& text, const std::string& line0) {
+    return line0 + text.substr(text.find("\r\n"));
+}
+
+// Another program that saves the file: holds it locked until released.
+class SavingCopy {
+public:
+    explicit SavingCopy(const std::filesystem::path& file) {
+        int ready[2];
+        int hold[2];
+        if (::pipe(ready) != 0 || ::pipe(hold) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(hold[1]);
+            const int fd = ::open(file.c_str(), O_RDWR);
+            if (fd >= 0 && ::flock(fd, LOCK_EX) == 0 && ::write(ready[1], "+", 1) == 1) {
+                char c;
+                while (::read(hold[0], &c, 1) > 0) {
+                }
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(hold[0]);
+        hold_ = hold[1];
+        char c = 0;
+        locked_ = ::read(ready[0], &c, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~SavingCopy() { release(); }
+    bool locked() const { return locked_; }
+    void release() {
+        if (hold_ >= 0)
+            ::close(hold_);
+        hold_ = -1;
+        if (pid_ > 0)
+            ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int hold_ = -1;
+    bool locked_ = false;
+};
+
+class DamagedDataFile : public TimerFixture, public testing::WithParamInterface<DamageCase> {
+protected:
+    void click(QPushButton* button, int h, int m, int s, int ms = 0) {
+        setTime(h, m, s, ms);
+        QTest::mouseClick(button, Qt::LeftButton);
+        form().Timer1->setEnabled(false);
+    }
+};
+
+TEST_P(DamagedDataFile, IsReportedAndNothingIsLost) {
+    const DamageCase& c = GetParam();
+    if (c.damage == Damage::NoReadPermission && ::geteuid() == 0)
+        GTEST_SKIP() << "running as root, whom file permissions do not stop from reading";
+
+    installDataFiles(c.storedDate);
+    drive.write("mhf.his", dayHistory());
+    drive.write("mhfai.his", allTimeHistory());
+    const auto damaged = drive.installed(c.file);
+    std::unique_ptr<SavingCopy> savingCopy;
+    switch (c.damage) {
+    case Damage::Bytes:
+        drive.write(c.file, c.bytes(drive.read(c.file)));
+        break;
+    case Damage::Directory:
+        std::filesystem::remove(damaged);
+        std::filesystem::create_directory(damaged);
+        break;
+    case Damage::NoReadPermission:
+        std::filesystem::permissions(damaged, std::filesystem::perms::none);
+        break;
+    case Damage::Locked:
+        savingCopy = std::make_unique<SavingCopy>(damaged);
+        ASSERT_TRUE(savingCopy->locked());
+        break;
+    }
+    std::map<std::string, std::string> before;
+    for (const char* file : {"mhf.his", "mhfai.his", "mofft.opt"})
+        if (!std::filesystem::is_directory(drive.installed(file)))
+            before[file] = drive.read(file);
+
+    TForm1& f = start();
+    if (savingCopy)
+        savingCopy->release();
+    EXPECT_EQ(errors.messages(), c.startupMessages);
+    errors.clear();
+    if (c.session) {
+        click(f.Button1, 10, 0, 0);
+        tickAt(10, 20, 0);
+        click(f.Button2, 10, 20, 0, 300);
+    }
+    EXPECT_EQ(f.close(), c.closes);
+    EXPECT_EQ(errors.messages(), c.laterMessages);
+
+    if (c.damage == Damage::Directory)
+        EXPECT_TRUE(std::filesystem::is_empty(damaged));
+    else if (c.damage == Damage::NoReadPermission)
+        std::filesystem::permissions(damaged, std::filesystem::perms::owner_all);
+    for (const auto& [file, bytes] : before) {
+        SCOPED_TRACE(file);
+        if (file == c.file && c.kept) {
+            EXPECT_TRUE(drive.read(file) == bytes) << "the damaged file was changed";
+            continue;
+        }
+        // Otherwise the file holds what it held, with CR LF breaks, and the expected changes.
+        LineList expected(bytes);
+        for (const auto& change : c.changed)
+            if (change.file == file)
+                for (std::size_t i = 0; i < change.leadingLines.size(); ++i)
+                    expected.ReplaceLine(static_cast<long long>(i), change.leadingLines[i]);
+        EXPECT_EQ(drive.read(file), expected.text());
+    }
+    // Nothing was left beside the data files.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drive.installed("")),
+                            std::filesystem::directory_iterator()),
+              15);
+}
+
+std::vector<DamageCase> damageCases() {
+    const auto bytes = [](std::string content) {
+        return [content](const std::string&) { return content; };
+    };
+    const auto lf = [](const std::string& text) { return withBreaks(text, "\n"); };
+    const auto cr = [](const std::string& text) { return withBreaks(text, "\r"); };
+    const auto countX = [](const std::string& text) { return replaceLine0(text, "x"); };
+    const auto tooLarge = bytes(std::string(5 * 1024 * 1024, 'a'));
+    // Under the capacity as bytes, over it once every LF has become CR LF.
+    std::string lfLines;
+    for (int i = 0; i < 520000; ++i)
+        lfLines += "0:10:00\n";
+    const auto lfPastCapacity = bytes(lfLines);
+
+    const std::string today = "15.12.2026";
+    const std::string yesterday = "14.12.2026";
+    // With the day history out of reach, the settings are not read either: Start cannot close
+    // the day, and Stop and close cannot save.
+    const std::vector<QString> dayHistoryKept = {DayNotClosed, keptAsItWas("mhf.his"),
+                                                 keptAsItWas("mhf.his")};
+    // With the all-time history unusable, Stop records the session after the stored day's.
+    const std::vector<Changed> sessionAfterStoredDay = {
+        {"mhf.his", {"3", "0:10:00", "0:30:00", "0:20:00"}}};
+    const std::vector<Changed> sessionAfterToday = {
+        {"mhf.his", {"3", "0:10:00", "0:30:00", "0:50:00"}}};
+
+    return {
+        {"DayHistoryIsAFolder",
+         "mhf.his",
+         Damage::Directory,
+         {},
+         today,
+         {openFailed("mhf.his", "Is a directory")},
+         true,
+         dayHistoryKept,
+         false,
+         true,
+         {}},
+        {"DayHistoryNotReadable",
+         "mhf.his",
+         Damage::NoReadPermission,
+         {},
+         today,
+         {openFailed("mhf.his", "Permission denied")},
+         true,
+         dayHistoryKept,
+         false,
+         true,
+         {}},
+        {"DayHistoryLockedBySavingCopy",
+         "mhf.his",
+         Damage::Locked,
+         {},
+         today,
+         {openFailed("mhf.his", "Resource temporarily unavailable")},
+         true,
+         dayHistoryKept,
+         false,
+         true,
+         {}},
+        {"DayHistoryEmpty",
+         "mhf.his",
+         Damage::Bytes,
+         bytes(""),
+         today,
+         {notInteger("")},
+         true,
+         dayHistoryKept,
+         false,
+         true,
+         {}},
+        {"DayHistoryBinaryGarbage",
+         "mhf.his",
+         Damage::Bytes,
+         bytes(Garbage),
+         today,
+         {notInteger(GarbageLine0)},
+         true,
+         dayHistoryKept,
+         false,
+         true,
+         {}},
+        {"DayHistoryOneLongLine",
+         "mhf.his",
+         Damage::Bytes,
+         bytes(LongLine),
+         today,
+         {notInteger(std::string(4096, 'x'))},
+         true,
+         dayHistoryKept,
+         false,
+         true,
+         {}},
+        {"DayHistoryCountNotAnInteger",
+         "mhf.his",
+         Damage::Bytes,
+         countX,
+         today,
+         {notInteger("x")},
+         true,
+         dayHistoryKept,
+         false,
+         true,
+         {}},
+        {"DayHistoryOverCapacity",
+         "mhf.his",
+         Damage::Bytes,
+         tooLarge,
+         today,
+         {TooLarge},
+         true,
+         dayHistoryKept,
+         false,
+         true,
+         {}},
+        {"DayHistoryLfBreaksPastCapacity",
+         "mhf.his",
+         Damage::Bytes,
+         lfPastCapacity,
+         today,
+         {TooLarge},
+         true,
+         dayHistoryKept,
+         false,
+         true,
+         {}},
+        {"DayHistoryLfBreaks",
+         "mhf.his",
+         Damage::Bytes,
+         lf,
+         today,
+         {},
+         true,
+         {},
+         true,
+         false,
+         sessionAfterToday},
+        {"DayHistoryCrBreaks",
+         "mhf.his",
+         Damage::Bytes,
+         cr,
+         today,
+         {},
+         true,
+         {},
+         true,
+         false,
+         sessionAfterToday},
+
+        {"SettingsAreAFolder",
+         "mofft.opt",
+         Damage::Directory,
+         {},
+         today,
+         {openFailed("mofft.opt", "Is a directory")},
+         false,
+         {keptAsItWas("mofft.opt")},
+         false,
+         true,
+         {}},
+        {"SettingsLockedBySavingCopy",
+         "mofft.opt",
+         Damage::Locked,
+         {},
+         today,
+         {openFailed("mofft.opt", "Resource temporarily unavailable")},
+         false,
+         {keptAsItWas("mofft.opt")},
+         false,
+         true,
+         {}},
+        {"SettingsOverCapacity",
+         "mofft.opt",
+         Damage::Bytes,
+         tooLarge,
+         today,
+         {TooLarge},
+         false,
+         {keptAsItWas("mofft.opt")},
+         false,
+         true,
+         {}},
+        {"SettingsEmpty",
+         "mofft.opt",
+         Damage::Bytes,
+         bytes(""),
+         today,
+         {},
+         false,
+         {},
+         true,
+         false,
+         {}},
+        {"SettingsBinaryGarbage",
+         "mofft.opt",
+         Damage::Bytes,
+         bytes(Garbage),
+         today,
+         {},
+         false,
+         {},
+         true,
+         false,
+         {}},
+        {"SettingsOneLongLine",
+         "mofft.opt",
+         Damage::Bytes,
+         bytes(LongLine),
+         today,
+         {},
+         false,
+         {},
+         true,
+         false,
+         {}},
+        {"SettingsLfBreaks", "mofft.opt", Damage::Bytes, lf, today, {}, false, {}, true, false, {}},
+
+        {"AllTimeHistoryIsAFolder",
+         "mhfai.his",
+         Damage::Directory,
+         {},
+         yesterday,
+         {openFailed("mhfai.his", "Is a directory")},
+         true,
+         {keptAsItWas("mhfai.his")},
+         true,
+         true,
+         sessionAfterStoredDay},
+        {"AllTimeHistoryLockedBySavingCopy",
+         "mhfai.his",
+         Damage::Locked,
+         {},
+         yesterday,
+         {openFailed("mhfai.his", "Resource temporarily unavailable")},
+         true,
+         {keptAsItWas("mhfai.his")},
+         true,
+         true,
+         sessionAfterStoredDay},
+        {"AllTimeHistoryOverCapacity",
+         "mhfai.his",
+         Damage::Bytes,
+         tooLarge,
+         yesterday,
+         {TooLarge},
+         true,
+         {keptAsItWas("mhfai.his")},
+         true,
+         true,
+         sessionAfterStoredDay},
+        {"AllTimeHistoryEmpty",
+         "mhfai.his",
+         Damage::Bytes,
+         bytes(""),
+         yesterday,
+         {},
+         true,
+         {notInteger("")},
+         true,
+         true,
+         sessionAfterStoredDay},
+        {"AllTimeHistoryBinaryGarbage",
+         "mhfai.his",
+         Damage::Bytes,
+         bytes(Garbage),
+         yesterday,
+         {},
+         true,
+         {notInteger(GarbageLine0)},
+         true,
+         true,
+         sessionAfterStoredDay},
+        {"AllTimeHistoryCountNotAnInteger",
+         "mhfai.his",
+         Damage::Bytes,
+         countX,
+         yesterday,
+         {},
+         true,
+         {notInteger("x")},
+         true,
+         true,
+         sessionAfterStoredDay},
+        {"AllTimeHistoryLfBreaks",
+         "mhfai.his",
+         Damage::Bytes,
+         lf,
+         yesterday,
+         {},
+         true,
+         {},
+         true,
+         false,
+         {{"mhf.his", {"1", "0:20:00", ""}},
+          {"mhfai.his", {"2", "13.12.2026  -  5:00:00", "14.12.2026  -  0:30:00"}},
+          {"mofft.opt", {"opt", "1:00:00", "0:15:00", "15.12.2026"}}}},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedDataFile, testing::ValuesIn(damageCases()),
+                         [](const auto& info) { return info.param.name; });
+
+} // namespace

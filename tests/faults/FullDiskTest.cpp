@@ -1,0 +1,109 @@
+// A save that runs out of room, made real with a file size limit (as a full disk would stop
+// it): the old file stays whole, the session stays in memory, and the next save that succeeds
+// writes it.
+#include "TimerFixture.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+
+namespace {
+
+using testing_support::crlf;
+
+class FullDisk : public TimerFixture {
+protected:
+    ~FullDisk() override { lift(); }
+    // Writes past this many bytes of a file fail (SIGXFSZ ignored, as a full disk gives an
+    // error rather than a signal).
+    void limitFilesTo(rlim_t bytes) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved_), 0);
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        limited_ = true;
+    }
+    void lift() {
+        if (!limited_)
+            return;
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+        limited_ = false;
+    }
+    void click(QPushButton* button, int h, int m, int s, int ms = 0) {
+        setTime(h, m, s, ms);
+        QTest::mouseClick(button, Qt::LeftButton);
+        form().Timer1->setEnabled(false);
+    }
+    int filesInFolder() const {
+        return static_cast<int>(
+            std::distance(std::filesystem::directory_iterator(drive.installed("")),
+                          std::filesystem::directory_iterator()));
+    }
+    std::string oneSession() const { return crlf({"1", "0:10:00"}) + LineList::emptyLines(215); }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+    bool limited_ = false;
+};
+
+TEST_F(FullDisk, StopThatCannotSaveKeepsTheFileAndTheNextSaveWritesTheSession) {
+    installDataFiles("15.12.2026");
+    drive.write("mhf.his", oneSession());
+    TForm1& f = start();
+    const int files = filesInFolder();
+    click(f.Button1, 10, 0, 0);
+    tickAt(10, 20, 0);
+    limitFilesTo(64);
+    setTime(10, 20, 0, 300);
+    QTest::mouseClick(f.Button2, Qt::LeftButton);
+    lift();
+
+    EXPECT_EQ(errors.messages(), std::vector<QString>{QStringLiteral("Stream write error.")});
+    EXPECT_EQ(drive.read("mhf.his"), oneSession());
+    EXPECT_EQ(filesInFolder(), files);
+    // The session is recorded in memory; the tick is not switched on by the failed Stop.
+    EXPECT_EQ(f.CB1.LineAt(0), "2");
+    EXPECT_EQ(f.CB1.LineAt(2), "0:30:00");
+    EXPECT_FALSE(f.Timer1->isEnabled());
+    EXPECT_TRUE(f.Button1->isVisible());
+
+    // The program goes on, and the next Stop saves both sessions.
+    errors.clear();
+    click(f.Button1, 11, 0, 0);
+    tickAt(11, 5, 0);
+    click(f.Button2, 11, 5, 0, 200);
+    EXPECT_TRUE(errors.messages().empty());
+    EXPECT_EQ(drive.read("mhf.his"),
+              crlf({"3", "0:10:00", "0:30:00", "0:35:00"}) + LineList::emptyLines(213));
+}
+
+TEST_F(FullDisk, CloseThatCannotSaveStaysOpenAndTheNextCloseSavesTheSessionOnce) {
+    installDataFiles("15.12.2026");
+    drive.write("mhf.his", oneSession());
+    const std::string settings = drive.read("mofft.opt");
+    TForm1& f = start();
+    click(f.Button1, 10, 0, 0);
+    tickAt(10, 20, 0);
+    limitFilesTo(64);
+    const bool closed = f.close();
+    lift();
+
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(errors.messages(), std::vector<QString>{QStringLiteral("Stream write error.")});
+    EXPECT_EQ(drive.read("mhf.his"), oneSession());
+    EXPECT_EQ(drive.read("mofft.opt"), settings);
+
+    errors.clear();
+    EXPECT_TRUE(f.close());
+    EXPECT_TRUE(errors.messages().empty());
+    EXPECT_EQ(drive.read("mhf.his"), crlf({"2", "0:10:00", "0:30:00"}) + LineList::emptyLines(214));
+    EXPECT_EQ(drive.read("mofft.opt"), settings);
+}
+
+} // namespace

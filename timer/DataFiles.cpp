@@ -1,12 +1,14 @@
 #include "DataFiles.h"
 
-#include "platform/Errors.h"
 #include "platform/Files.h"
+
+KeptDataFile::KeptDataFile(std::string_view windowsPath)
+    : platform::FileCreateError(windowsPath,
+                                "It could not be read at start-up and is kept as it was") {}
 
 void CheckDataFileSaveable(const LineList& list, std::string_view windowsPath) {
     if (!list.loadedFromFile() && platform::fileExists(windowsPath))
-        throw platform::FileCreateError(windowsPath,
-                                        "It could not be read at start-up and is kept as it was");
+        throw KeptDataFile(windowsPath);
 }
 
 void SaveDataFile(const LineList& list, std::string_view windowsPath) {

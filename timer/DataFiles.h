@@ -5,8 +5,15 @@
 #pragma once
 
 #include "LineList.h"
+#include "platform/Errors.h"
 
 #include <string_view>
+
+// The refusal to save a list over its file because the file could not be read at start-up.
+class KeptDataFile : public platform::FileCreateError {
+public:
+    explicit KeptDataFile(std::string_view windowsPath);
+};
 
 void SaveDataFile(const LineList& list, std::string_view windowsPath);
 

@@ -372,13 +372,15 @@ void TForm1::FormClose() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    bool saved = false;
-    platform::guarded([&] {
+    try {
         FormClose();
-        saved = true;
-    });
-    if (!saved) {
+    } catch (const KeptDataFile& refusal) {
+        // A file that could not be read at start-up stays for the user to repair, and what
+        // follows it could not be read either: nothing more can be saved, so the close goes on.
+        platform::showErrorBox(refusal.what());
+    } catch (const std::exception& error) {
         // The window stays open with what could not be saved still in memory.
+        platform::showErrorBox(error.what());
         event->ignore();
         return;
     }

@@ -322,9 +322,9 @@ TEST_F(MainWindow, StartUpThatStoppedEarlyNeverReplacesSavedData) {
     EXPECT_EQ(drive.read("mhfai.his"), savedAllTime);
     tickAt(9, 40, 0);
     // The close saves neither the day history whose count it could not read (its sessions
-    // would overwrite the lines kept there) nor the built-in settings.
+    // would overwrite the lines kept there) nor the built-in settings; it says so, and closes.
     errors.clear();
-    EXPECT_FALSE(f.close());
+    EXPECT_TRUE(f.close());
     ASSERT_EQ(errors.messages().size(), 1u);
     EXPECT_EQ(errors.messages()[0],
               QStringLiteral("Cannot create file \"C:\\Program Files\\ZUL\\VAROZ\\mhf.his\". "

@@ -34,7 +34,7 @@ wait_exit "$E2E_QUORP_PID"
 check "\"Удалено\" ends the uninstaller with exit code 0" test "$EXIT_CODE" = 0
 
 # A confirmation at 23:59:58 removes a few seconds later, not a day later.
-"$E2E_SOURCE/scripts/install" --password-file "$E2E_TMP/password" --build-dir "$E2E_BUILD" >/dev/null
+install_programs
 start_uninstaller "2026-12-15 23:59:57"
 sleep 0.5
 click "$QUORP_WINDOW" 296 76

@@ -113,20 +113,19 @@ SoundOutput::SoundOutput() {
     SDL_ClearError();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         throw SoundError(soundSystemText());
-    const auto before = openDevices();
-    SDL_ClearError();
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, 1024) != 0) {
+    if (!openDevice()) {
         const std::string text = soundSystemText();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         throw SoundError(text);
     }
-    // Should the device not be found, 0 makes every pause and lock a no-op: sounds still play,
-    // the device just keeps running.
-    device_ = deviceOpenedSince(before);
-    SDL_PauseAudioDevice(device_, 1);
+    // The format that the sounds are decoded to; a reopened device must have it too.
+    Mix_QuerySpec(&frequency_, &format_, &channels_);
     idleCheck_ = std::make_unique<QObject>();
     currentOutput = this;
     Mix_ChannelFinished(&SoundOutput::channelFinished);
+    // Once the event loop runs, a device that nothing plays on is closed.
+    QMetaObject::invokeMethod(
+        idleCheck_.get(), [this] { pauseWhenIdle(); }, Qt::QueuedConnection);
 }
 
 SoundOutput::~SoundOutput() {
@@ -139,15 +138,54 @@ SoundOutput::~SoundOutput() {
         player->output_ = nullptr;
     }
     players_.clear();
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
+    if (open_) {
+        Mix_HaltChannel(-1);
+        Mix_CloseAudio();
+    }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     // Drops the end-of-sound calls still queued for this output.
     idleCheck_.reset();
 }
 
+bool SoundOutput::openDevice() {
+    const auto before = openDevices();
+    SDL_ClearError();
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, 1024) != 0)
+        return false;
+    // Should the device not be found, 0 makes every pause and lock a no-op: sounds still play,
+    // the device just keeps running until it is closed.
+    device_ = deviceOpenedSince(before);
+    SDL_PauseAudioDevice(device_, 1);
+    open_ = true;
+    return true;
+}
+
+bool SoundOutput::reopen() {
+    if (open_)
+        return true;
+    if (!openDevice())
+        return false;
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    const bool sameFormat = frequency == frequency_ && format == format_ && channels == channels_;
+    if (!sameFormat || (usedChannels_ > 0 && Mix_AllocateChannels(usedChannels_) < usedChannels_)) {
+        closeDevice();
+        return false;
+    }
+    Mix_ChannelFinished(&SoundOutput::channelFinished);
+    return true;
+}
+
+void SoundOutput::closeDevice() {
+    Mix_CloseAudio();
+    device_ = 0;
+    open_ = false;
+}
+
 bool SoundOutput::devicePaused() const {
-    return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PAUSED;
+    return !open_ || SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PAUSED;
 }
 
 int SoundOutput::takeChannel() {
@@ -158,7 +196,7 @@ int SoundOutput::takeChannel() {
     }
     // A channel beyond the mixer's count would play nothing, so the count grows with the players.
     const int channel = usedChannels_;
-    if (Mix_AllocateChannels(-1) <= channel) {
+    if (open_ && Mix_AllocateChannels(-1) <= channel) {
         SDL_ClearError();
         if (Mix_AllocateChannels(channel + 1) <= channel)
             throw SoundError(soundSystemText());
@@ -184,11 +222,18 @@ void SoundOutput::resume() {
 }
 
 void SoundOutput::pauseWhenIdle() {
-    // A sound may have been started since the one that ended: only an idle mixer is paused.
-    // Plays start only on this thread, so nothing can start between the look and the pause.
-    DeviceLock lock(device_);
-    if (Mix_Playing(-1) == 0)
-        SDL_PauseAudioDevice(device_, 1);
+    if (!open_)
+        return;
+    // A sound may have been started since the one that ended: only an idle mixer is closed.
+    // Plays start only on this thread, so nothing can start between the look and the close.
+    bool idle = false;
+    {
+        DeviceLock lock(device_);
+        idle = Mix_Playing(-1) == 0;
+    }
+    // A paused device still wakes its thread for every buffer; only a closed one is quiet.
+    if (idle)
+        closeDevice();
 }
 
 void SoundOutput::channelFinished(int) {
@@ -203,6 +248,9 @@ void SoundOutput::channelFinished(int) {
 
 SoundPlayer::SoundPlayer(SoundOutput& output, std::string_view windowsPath)
     : output_(&output), windowsPath_(windowsPath) {
+    // Sounds are decoded to the open device's format.
+    if (!output.reopen())
+        throw openError(windowsPath, soundSystemText());
     chunk_ = decodeFile(windowsPath);
     try {
         channel_ = output.takeChannel();
@@ -224,14 +272,15 @@ SoundPlayer::~SoundPlayer() {
 void SoundPlayer::closeSound() {
     if (!chunk_)
         return;
-    Mix_HaltChannel(channel_);
+    if (output_->open_)
+        Mix_HaltChannel(channel_);
     Mix_FreeChunk(chunk_);
     chunk_ = nullptr;
 }
 
 void SoundPlayer::play() {
     ++requests_;
-    if (!chunk_)
+    if (!chunk_ || !output_->reopen())
         return;
     DeviceLock lock(output_->device_);
     if (Mix_Playing(channel_) != 0)
@@ -243,7 +292,7 @@ void SoundPlayer::play() {
 }
 
 bool SoundPlayer::isPlaying() const {
-    if (!chunk_)
+    if (!chunk_ || !output_->open_)
         return false;
     DeviceLock lock(output_->device_);
     return Mix_Playing(channel_) != 0;

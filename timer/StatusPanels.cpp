@@ -1,5 +1,6 @@
 #include "StatusPanels.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOption>
 
@@ -24,9 +25,12 @@ QRect StatusPanels::panelRect(int panel) const {
     return QRect(left, 0, right - left, height());
 }
 
-void StatusPanels::paintEvent(QPaintEvent*) {
+void StatusPanels::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     for (int panel = 0; panel < static_cast<int>(widths_.size()); ++panel) {
+        // A tick repaints the elapsed time alone: the other panels' texts are not laid out again.
+        if (!event->rect().intersects(panelRect(panel)))
+            continue;
         const QRect box = panelRect(panel).adjusted(0, 2, -2, 0);
         QStyleOptionFrame frame;
         frame.initFrom(this);

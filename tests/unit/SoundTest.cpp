@@ -262,6 +262,30 @@ TEST_F(Sound, TheDeviceRunsOnlyWhileASoundPlays) {
     EXPECT_FALSE(output.devicePaused());
 }
 
+// The sound system's threads in this process: an open device has one, even while paused.
+int soundThreads() {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.starts_with("SDLAudio"))
+            ++count;
+    }
+    return count;
+}
+
+TEST_F(Sound, AnIdleOutputKeepsNoSoundThread) {
+    platform::SoundOutput output;
+    platform::SoundPlayer player(output, sound("bf.wav", 0.3));
+    EXPECT_TRUE(eventually([] { return soundThreads() == 0; }));
+    player.play();
+    EXPECT_TRUE(player.isPlaying());
+    // The thread names itself once it runs.
+    EXPECT_TRUE(eventually([] { return soundThreads() == 1; }, false));
+    EXPECT_TRUE(eventually([] { return soundThreads() == 0; }));
+}
+
 TEST_F(Sound, APlayBeforeThePendingPauseKeepsTheDeviceRunning) {
     platform::SoundOutput output;
     platform::SoundPlayer player(output, sound("s.wav", 0.3));
@@ -329,6 +353,19 @@ TEST_F(Sound, APlayedSoundReachesTheOutput) {
         recordedOutput(drive, "played.raw", [&](platform::SoundOutput& output) {
             platform::SoundPlayer player(output, wav);
             player.play();
+            ASSERT_TRUE(eventually([&] { return !player.isPlaying(); }));
+        });
+    EXPECT_FALSE(silent(played)) << played.size() << " bytes, all silent";
+}
+
+TEST_F(Sound, ASoundPlayedAfterTheIdleDeviceClosedReachesTheOutput) {
+    const std::string wav = sound("msond.wav", 0.3);
+    const std::string played =
+        recordedOutput(drive, "again.raw", [&](platform::SoundOutput& output) {
+            platform::SoundPlayer player(output, wav);
+            ASSERT_TRUE(eventually([] { return soundThreads() == 0; }));
+            player.play();
+            ASSERT_TRUE(player.isPlaying());
             ASSERT_TRUE(eventually([&] { return !player.isPlaying(); }));
         });
     EXPECT_FALSE(silent(played)) << played.size() << " bytes, all silent";

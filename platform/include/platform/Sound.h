@@ -1,9 +1,11 @@
 // The timer's recorded sounds. One SoundOutput stands for the program's audio device; each
 // SoundPlayer binds one sound file, decoded once when the player is made, to a mixer channel of
 // its own, so that sounds play independently of each other. Playing never waits: the sound runs
-// in the sound system's own thread. While no sound plays the device is paused, so an idle timer
-// does not keep mixing silence; the pause is decided on the thread that made the output, through
-// its Qt event loop, after the sound system reports the end of a sound.
+// in the sound system's own thread. While no sound plays the device is closed, so an idle timer
+// neither mixes silence nor wakes the sound thread for every buffer (a merely paused device
+// still does); the close is decided on the thread that made the output, through its Qt event
+// loop, once it runs and after the sound system reports the end of a sound. The next play opens
+// the device again in the same format.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +31,7 @@ public:
     SoundOutput(const SoundOutput&) = delete;
     SoundOutput& operator=(const SoundOutput&) = delete;
 
-    // True while no sound plays.
+    // True while no sound plays: the device is closed, or paused until the idle check closes it.
     bool devicePaused() const;
 
 private:
@@ -40,13 +42,23 @@ private:
     void releaseChannel(int channel);
     void attach(SoundPlayer* player);
     void detach(SoundPlayer* player);
+    // Opens the mixer on the device, paused; false with the sound system's error set.
+    bool openDevice();
+    // Opens a closed device again; false when it cannot be had in the format of the sounds.
+    bool reopen();
+    void closeDevice();
     // Called with the device locked, after a playback has started.
     void resume();
-    // Runs on the output's thread after a sound has ended: pauses the device when nothing plays.
+    // Runs on the output's thread once its event loop runs and after a sound has ended: closes
+    // the device when nothing plays.
     void pauseWhenIdle();
     static void channelFinished(int channel);
 
     std::uint32_t device_ = 0;
+    bool open_ = false;
+    int frequency_ = 0;
+    std::uint16_t format_ = 0;
+    int channels_ = 0;
     int usedChannels_ = 0;
     std::vector<int> freeChannels_;
     std::vector<SoundPlayer*> players_;

@@ -1,0 +1,45 @@
+#include "BenchFixture.h"
+
+#include "LineList.h"
+#include "common/TimeText.h"
+#include "platform/ErrorBox.h"
+
+#include <filesystem>
+
+std::string dayHistory(int count) {
+    LineList list("0" + LineList::emptyLines(216));
+    list.ReplaceLine(0, std::to_string(count));
+    for (int i = 1; i <= count; ++i)
+        list.ReplaceLine(i, common::FormatTime(common::DayFraction(i) * 600 / 86400));
+    return list.text();
+}
+
+BenchTimer::BenchTimer() {
+    for (const char* name : {"msetv", "msptv", "msond", "gm", "gd", "ge", "gn", "bf", "d", "s"}) {
+        const std::string file = std::string(name) + ".wav";
+        std::filesystem::copy_file(std::filesystem::path(VAROZ_SOURCE_DIR) / "install" / "sounds" /
+                                       file,
+                                   drive_.installed(file));
+    }
+    drive_.write("mcfft.his", dayHistory(0));
+    drive_.write("mhf.his", dayHistory(0));
+    drive_.write("mhfai.his", "0" + LineList::emptyLines(66));
+    drive_.write("mofft.opt", "opt\r\n1:00:00\r\n0:15:00\r\n15.12.2026\r\n8:00:00\r\n13:00:00\r\n"
+                              "19:00:00\r\n" +
+                                  LineList::emptyLines(17));
+    drive_.write("ReadMe.txt", "VAROZ\r\n");
+    platform::setApplicationTitle(QStringLiteral("VAROZ"));
+    sound_ = std::make_unique<platform::SoundOutput>();
+    windows_ = std::make_unique<TimerWindows>(*sound_);
+    // Ticks come from the benchmark alone.
+    windows_->Form1->Timer1->setEnabled(false);
+}
+
+BenchTimer::~BenchTimer() {
+    windows_.reset();
+    sound_.reset();
+}
+
+void BenchTimer::setTime(int secondOfDay) {
+    clock_.setTime(secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60);
+}

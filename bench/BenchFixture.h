@@ -1,0 +1,33 @@
+// A timer for the benchmarks, built as the program builds it: a temporary drive C: holding the
+// ten recordings and fresh data files, the sound output, and the main and secondary windows on
+// the offscreen platform, with the clock set by the benchmark and error boxes recorded.
+#pragma once
+
+#include "TestSupport.h"
+#include "TimerWindows.h"
+#include "platform/Sound.h"
+
+#include <memory>
+#include <string>
+
+class BenchTimer {
+public:
+    // The clock starts at 2026-12-15 10:00:00, the stored date of the settings.
+    BenchTimer();
+    ~BenchTimer();
+
+    TForm1& form() { return *windows_->Form1; }
+    void setTime(int secondOfDay);
+    // The messages that error boxes would have shown.
+    const testing_support::RecordingErrorBox& errors() const { return errors_; }
+
+private:
+    testing_support::TempDriveC drive_;
+    testing_support::FixedClock clock_{{2026, 12, 15, 10, 0, 0, 0}};
+    testing_support::RecordingErrorBox errors_;
+    std::unique_ptr<platform::SoundOutput> sound_;
+    std::unique_ptr<TimerWindows> windows_;
+};
+
+// A day history: the count, then room for a day of sessions; the first count lines hold totals.
+std::string dayHistory(int count);

@@ -17,6 +17,11 @@
 namespace platform {
 
 namespace {
+constexpr int RecordingRate = 22050;
+constexpr int RecordingChannels = 1;
+} // namespace
+
+namespace {
 
 // The output that receives the mixer's end-of-sound calls. Set before the call is registered
 // and cleared after it is unregistered; read on the sound system's thread.
@@ -150,7 +155,9 @@ SoundOutput::~SoundOutput() {
 bool SoundOutput::openDevice() {
     const auto before = openDevices();
     SDL_ClearError();
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, 1024) != 0)
+    // The recordings' own format (22050 Hz, mono, 16 bits): they are decoded once without
+    // resampling and kept at their own size; the sound server converts the mixed output.
+    if (Mix_OpenAudio(RecordingRate, AUDIO_S16SYS, RecordingChannels, 1024) != 0)
         return false;
     // Should the device not be found, 0 makes every pause and lock a no-op: sounds still play,
     // the device just keeps running until it is closed.

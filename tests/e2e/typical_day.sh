@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # A working day as a person lives it, with the clock running twenty times faster: start-up in
-# the morning, Start, the three reminders of a three-minute work period (each brings the window
-# to the front and keeps it above the others until the mouse moves over it), Stop, a change of
-# the settings with the access password, and close: the files hold what was recorded.
+# the morning (the morning greeting reaches the sound output), Start, the three reminders of a
+# three-minute work period (each brings the window to the front and keeps it above the others
+# until the mouse moves over it), Stop, a change of the settings with the access password, and
+# close: the files hold what was recorded.
 . "$(dirname "$0")/lib.sh"
 e2e_setup
 sed -i '2s/.*/0:03:00\r/' "$FOLDER/mofft.opt" # work period
 
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/output.raw"
 start_timer "2026-12-15 09:15:00 x20"
+sleep 1.5
+check "the morning greeting reaches the sound output" \
+    test "$(tr -d '\0' <"$SDL_DISKAUDIOFILE" | wc -c)" -gt 1000
 click "$TIMER_WINDOW" 80 68 # Start
 started=$(caption_time "$(timer_window)")
 

@@ -15,6 +15,10 @@ check "the morning greeting reaches the sound output" \
     test "$(tr -d '\0' <"$SDL_DISKAUDIOFILE" | wc -c)" -gt 1000
 click "$TIMER_WINDOW" 80 68 # Start
 started=$(caption_time "$(timer_window)")
+# A point of the window's free area on the screen. The window stays in the top-left corner, and
+# screen coordinates do not depend on its X window, which a change of style replaces.
+read -r left top _ <<<"$(outer_geometry "$TIMER_WINDOW")"
+free_x=$((left + 1 + 150)) free_y=$((top + 20 + 70))
 
 # The reminders come at the elapsed times 0:02:00, 0:03:00 and 0:08:00.
 reminders=()
@@ -22,16 +26,21 @@ deadline=$((SECONDS + 40))
 while [ ${#reminders[@]} -lt 3 ] && [ $SECONDS -lt $deadline ]; do
     window=$(timer_window)
     if [ -n "$window" ] && stays_on_top "$window"; then
-        elapsed=$(($(caption_time "$window") - started))
+        now=$(caption_time "$window" 2>/dev/null) || continue
+        elapsed=$((now - started))
         reminders+=("$elapsed")
         echo "reminder at about $elapsed s"
         [ ${#reminders[@]} -eq 1 ] && screenshot reminder
-        # The mouse over the window's free area lets other windows cover it again. The window
-        # sits in the top-left corner; screen coordinates do not depend on its X window.
-        read -r left top _ <<<"$(outer_geometry "$window")"
-        xdotool mousemove $((left + 1 + 150)) $((top + 20 + 70)) mousemove $((left + 1 + 152)) $((top + 20 + 72))
-        for _ in $(seq 20); do stays_on_top "$(timer_window)" || break; sleep 0.05; done
-        check "the mouse releases the window" bash -c "! xprop -id $(timer_window) _NET_WM_STATE | grep -q ABOVE"
+        # The mouse over the window's free area lets other windows cover it again: like a
+        # person, move it until the window lets go.
+        for _ in $(seq 60); do
+            xdotool mousemove "$free_x" "$free_y" mousemove $((free_x + 2)) $((free_y + 2))
+            sleep 0.05
+            window=$(timer_window)
+            [ -n "$window" ] && ! stays_on_top "$window" && break
+        done
+        check "the mouse releases the window" \
+            test -n "$window" -a -z "$(xprop -id "$window" _NET_WM_STATE | grep ABOVE || true)"
     fi
     sleep 0.05
 done

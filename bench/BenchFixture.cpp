@@ -15,12 +15,7 @@ std::string dayHistory(int count) {
 }
 
 BenchTimer::BenchTimer() {
-    for (const char* name : {"msetv", "msptv", "msond", "gm", "gd", "ge", "gn", "bf", "d", "s"}) {
-        const std::string file = std::string(name) + ".wav";
-        std::filesystem::copy_file(std::filesystem::path(VAROZ_SOURCE_DIR) / "install" / "sounds" /
-                                       file,
-                                   drive_.installed(file));
-    }
+    drive_.installRecordings(std::filesystem::path(VAROZ_SOURCE_DIR) / "install" / "sounds");
     drive_.write("mcfft.his", dayHistory(0));
     drive_.write("mhf.his", dayHistory(0));
     drive_.write("mhfai.his", "0" + LineList::emptyLines(66));

@@ -140,7 +140,9 @@ void writeWholeFile(std::string_view windowsPath, std::string_view bytes) {
     }
 
     const std::filesystem::path folder = path->parent_path();
-    const std::string prefix = "." + path->filename().string() + ".";
+    // Appended rather than concatenated: g++ 12 misreads "." + std::string as an overlap.
+    std::string prefix(".");
+    prefix.append(path->filename().string()).append(".");
     removeLeftovers(folder, prefix);
     std::string temporary = (folder / (prefix + "XXXXXX")).string();
     Descriptor out(makeTemporary(temporary));

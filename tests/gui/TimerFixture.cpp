@@ -12,12 +12,7 @@ std::string emptyHistory(int room) {
 }
 
 TimerFixture::TimerFixture() {
-    for (const char* name : {"msetv", "msptv", "msond", "gm", "gd", "ge", "gn", "bf", "d", "s"}) {
-        const std::string file = std::string(name) + ".wav";
-        std::filesystem::copy_file(std::filesystem::path(VAROZ_SOURCE_DIR) / "install" / "sounds" /
-                                       file,
-                                   drive.installed(file));
-    }
+    drive.installRecordings(std::filesystem::path(VAROZ_SOURCE_DIR) / "install" / "sounds");
 }
 
 TimerFixture::~TimerFixture() {

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "common/InstallPaths.h"
 #include "platform/ErrorBox.h"
 
 #include <cstdlib>
@@ -61,6 +62,13 @@ std::string TempDriveC::read(std::string_view name) const {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+void TempDriveC::installRecordings(const std::filesystem::path& soundsFolder) const {
+    for (const std::string_view sound : common::install::Sounds) {
+        const std::string_view name = sound.substr(sound.rfind('\\') + 1);
+        std::filesystem::copy_file(soundsFolder / name, installed(name));
+    }
 }
 
 bool TempDriveC::exists(std::string_view name) const {

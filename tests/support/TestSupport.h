@@ -37,6 +37,8 @@ public:
     void write(std::string_view name, std::string_view bytes) const;
     std::string read(std::string_view name) const;
     bool exists(std::string_view name) const;
+    // Copies the ten recordings of the installation from a folder holding them by file name.
+    void installRecordings(const std::filesystem::path& soundsFolder) const;
 
 private:
     std::filesystem::path root_;

@@ -2,6 +2,7 @@
 // the playing rules and the device pause, the disk driver to see that a sound reaches the output.
 #include "platform/Sound.h"
 #include "TestSupport.h"
+#include "common/InstallPaths.h"
 #include "platform/Errors.h"
 
 #include <QCoreApplication>
@@ -183,14 +184,10 @@ TEST_F(Sound, TheFileIsNotNeededAfterOpening) {
 TEST_F(Sound, TheInstalledRecordingsOpen) {
     platform::SoundOutput output;
     std::vector<std::unique_ptr<platform::SoundPlayer>> players;
-    for (const char* name : {"msetv.wav", "msptv.wav", "msond.wav", "gm.wav", "gd.wav", "ge.wav",
-                             "gn.wav", "bf.wav", "d.wav", "s.wav"}) {
-        std::filesystem::copy_file(std::filesystem::path(VAROZ_SOUNDS_DIR) / name,
-                                   drive.installed(name));
-        EXPECT_NO_THROW(
-            players.push_back(std::make_unique<platform::SoundPlayer>(output, Folder + name)))
-            << name;
-    }
+    drive.installRecordings(VAROZ_SOUNDS_DIR);
+    for (const std::string_view path : common::install::Sounds)
+        EXPECT_NO_THROW(players.push_back(std::make_unique<platform::SoundPlayer>(output, path)))
+            << path;
 }
 
 // --- Playing ---------------------------------------------------------------------------------

@@ -32,6 +32,10 @@ inline constexpr std::string_view NightSound = "C:\\Program Files\\ZUL\\VAROZ\\g
 inline constexpr std::string_view BreakfastSound = "C:\\Program Files\\ZUL\\VAROZ\\bf.wav";
 inline constexpr std::string_view LunchSound = "C:\\Program Files\\ZUL\\VAROZ\\d.wav";
 inline constexpr std::string_view DinnerSound = "C:\\Program Files\\ZUL\\VAROZ\\s.wav";
+inline constexpr std::array<std::string_view, 10> Sounds = {
+    WorkReminderSound, BreakReminderSound, EndOfDaySound,  MorningSound, DaySound,
+    EveningSound,      NightSound,         BreakfastSound, LunchSound,   DinnerSound,
+};
 
 // What the uninstaller deletes, in this order. Not the uninstaller itself, nor the folder.
 inline constexpr std::array<std::string_view, 16> RemovalList = {

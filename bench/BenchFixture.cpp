@@ -8,9 +8,9 @@
 
 std::string dayHistory(int count) {
     LineList list("0" + LineList::emptyLines(216));
-    list.ReplaceLine(0, std::to_string(count));
+    list.replaceLine(0, std::to_string(count));
     for (int i = 1; i <= count; ++i)
-        list.ReplaceLine(i, common::FormatTime(common::DayFraction(i) * 600 / 86400));
+        list.replaceLine(i, common::formatTime(common::DayFraction(i) * 600 / 86400));
     return list.text();
 }
 
@@ -27,7 +27,7 @@ BenchTimer::BenchTimer() {
     sound_ = std::make_unique<platform::SoundOutput>();
     windows_ = std::make_unique<TimerWindows>(*sound_);
     // Ticks come from the benchmark alone.
-    windows_->Form1->Timer1->setEnabled(false);
+    windows_->mainWindow->secondTimer->setEnabled(false);
 }
 
 BenchTimer::~BenchTimer() {

@@ -16,7 +16,7 @@ public:
     BenchTimer();
     ~BenchTimer();
 
-    TForm1& form() { return *windows_->Form1; }
+    MainWindow& form() { return *windows_->mainWindow; }
     void setTime(int secondOfDay);
     // The messages that error boxes would have shown.
     const testing_support::RecordingErrorBox& errors() const { return errors_; }

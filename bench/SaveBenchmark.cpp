@@ -14,7 +14,7 @@ void BM_SaveDayHistory(benchmark::State& state) {
     testing_support::TempDriveC drive;
     const LineList history(dayHistory(10));
     for (auto _ : state)
-        history.SaveFile(common::install::DayHistoryFile);
+        history.saveFile(common::install::DayHistoryFile);
 }
 
 double worst(const std::vector<double>& times) {

@@ -9,14 +9,14 @@
 
 namespace common {
 
-DayFraction CurrentTime() {
+DayFraction currentTime() {
     const platform::LocalDateTime now = platform::localNow();
     const std::int64_t ms =
         now.hour * 3'600'000LL + now.minute * 60'000LL + now.second * 1000LL + now.millisecond;
     return static_cast<double>(ms) / MillisecondsPerDay;
 }
 
-DateText TodayText() {
+DateText todayText() {
     const platform::LocalDateTime now = platform::localNow();
     char text[16];
     std::snprintf(text, sizeof text, "%02d.%02d.%04d", now.day % 100, now.month % 100,
@@ -24,7 +24,7 @@ DateText TodayText() {
     return text;
 }
 
-TimeText FormatTime(DayFraction value) {
+TimeText formatTime(DayFraction value) {
     // nearbyint rounds halfway cases to the even neighbour in the default rounding mode.
     double n = std::nearbyint(value * MillisecondsPerDay);
     n = std::fabs(n);
@@ -131,7 +131,7 @@ private:
 
 } // namespace
 
-DayFraction ParseTime(std::string_view text) {
+DayFraction parseTime(std::string_view text) {
     DayFraction result = 0;
     if (!TimeReader(text).read(result))
         throw platform::ConvertError("'" + std::string(text) + "' is not a valid time");

@@ -71,7 +71,7 @@ public:
 
 } // namespace
 
-std::string BuildCommandLine(std::string_view programPath, std::string_view parameters) {
+std::string buildCommandLine(std::string_view programPath, std::string_view parameters) {
     std::string line;
     line.reserve(programPath.size() + parameters.size() + 3);
     line += '"';
@@ -83,14 +83,14 @@ std::string BuildCommandLine(std::string_view programPath, std::string_view para
     return line;
 }
 
-std::string WorkingDirectoryOf(std::string_view programPath) {
+std::string workingDirectoryOf(std::string_view programPath) {
     const auto last = programPath.find_last_of("\\:");
     if (last == std::string_view::npos)
         return {};
     return std::string(programPath.substr(0, last + 1));
 }
 
-std::vector<std::string> SplitCommandLine(std::string_view commandLine) {
+std::vector<std::string> splitCommandLine(std::string_view commandLine) {
     std::vector<std::string> arguments;
     if (commandLine.empty())
         return arguments;
@@ -120,16 +120,16 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine) {
     return arguments;
 }
 
-bool RunAndWait(std::string_view programPath, std::string_view parameters,
+bool runAndWait(std::string_view programPath, std::string_view parameters,
                 unsigned short showWindow) {
     // Windows lets the starter say how the program's first window shows (normal, minimised,
     // maximised); X11 and Wayland leave that to the program and the window manager, so the code
     // is accepted and has no effect.
     static_cast<void>(showWindow);
 
-    const std::string commandLine = BuildCommandLine(programPath, parameters);
-    const std::string directory = WorkingDirectoryOf(programPath);
-    const std::vector<std::string> arguments = SplitCommandLine(commandLine);
+    const std::string commandLine = buildCommandLine(programPath, parameters);
+    const std::string directory = workingDirectoryOf(programPath);
+    const std::vector<std::string> arguments = splitCommandLine(commandLine);
     if (arguments.empty())
         return false;
     const auto program = hostPath(arguments[0]);

@@ -6,12 +6,12 @@ KeptDataFile::KeptDataFile(std::string_view windowsPath)
     : platform::FileCreateError(windowsPath,
                                 "It could not be read at start-up and is kept as it was") {}
 
-void CheckDataFileSaveable(const LineList& list, std::string_view windowsPath) {
+void checkDataFileSaveable(const LineList& list, std::string_view windowsPath) {
     if (!list.loadedFromFile() && platform::fileExists(windowsPath))
         throw KeptDataFile(windowsPath);
 }
 
-void SaveDataFile(const LineList& list, std::string_view windowsPath) {
-    CheckDataFileSaveable(list, windowsPath);
-    list.SaveFile(windowsPath);
+void saveDataFile(const LineList& list, std::string_view windowsPath) {
+    checkDataFileSaveable(list, windowsPath);
+    list.saveFile(windowsPath);
 }

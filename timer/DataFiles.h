@@ -15,14 +15,14 @@ public:
     explicit KeptDataFile(std::string_view windowsPath);
 };
 
-void SaveDataFile(const LineList& list, std::string_view windowsPath);
+void saveDataFile(const LineList& list, std::string_view windowsPath);
 
-// Throws what SaveDataFile would throw when list may not be saved over its file, so that a
+// Throws what saveDataFile would throw when list may not be saved over its file, so that a
 // handler that saves several lists can refuse before it changes any of them.
-void CheckDataFileSaveable(const LineList& list, std::string_view windowsPath);
+void checkDataFileSaveable(const LineList& list, std::string_view windowsPath);
 
 // Grows a history so that line index exists, as far as the list's capacity allows: a history
 // never runs out of room for its next entry.
-inline void MakeRoomFor(LineList& list, long long index) {
-    list.Grow(index + 1);
+inline void makeRoomFor(LineList& list, long long index) {
+    list.grow(index + 1);
 }

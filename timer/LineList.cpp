@@ -41,20 +41,20 @@ std::string LineList::emptyLines(int count, std::string_view before) {
     return text;
 }
 
-std::string LineList::LineAt(long long index) const {
+std::string LineList::lineAt(long long index) const {
     if (index < 0 || index >= lineCount())
         return {};
     return lines_[static_cast<std::size_t>(index)].substr(0, MaxLineLength);
 }
 
-void LineList::ReplaceLine(long long index, std::string_view text) {
+void LineList::replaceLine(long long index, std::string_view text) {
     if (index < 0 || index >= lineCount())
         return;
     lines_[static_cast<std::size_t>(index)] = text;
     emit changed();
 }
 
-void LineList::LoadFile(std::string_view windowsPath) {
+void LineList::loadFile(std::string_view windowsPath) {
     auto lines = splitLines(platform::readWholeFile(windowsPath, Capacity));
     if (textSize(lines) > Capacity)
         throw platform::CapacityError();
@@ -63,11 +63,11 @@ void LineList::LoadFile(std::string_view windowsPath) {
     emit changed();
 }
 
-void LineList::SaveFile(std::string_view windowsPath) const {
+void LineList::saveFile(std::string_view windowsPath) const {
     platform::writeWholeFile(windowsPath, text());
 }
 
-bool LineList::Grow(long long lineCount) {
+bool LineList::grow(long long lineCount) {
     if (lineCount <= this->lineCount())
         return true;
     const auto added = static_cast<std::size_t>(lineCount - this->lineCount());

@@ -26,17 +26,17 @@ public:
     // The text before, then count empty lines, each followed by a line break.
     static std::string emptyLines(int count, std::string_view before = {});
 
-    std::string LineAt(long long index) const;
-    void ReplaceLine(long long index, std::string_view text);
+    std::string lineAt(long long index) const;
+    void replaceLine(long long index, std::string_view text);
     // Throws platform::FileOpenError or platform::CapacityError; the list is then unchanged.
-    void LoadFile(std::string_view windowsPath);
+    void loadFile(std::string_view windowsPath);
     // Throws platform::FileCreateError or platform::WriteError; the file is then unchanged.
-    void SaveFile(std::string_view windowsPath) const;
+    void saveFile(std::string_view windowsPath) const;
 
     // Adds empty lines at the end until the list has at least lineCount lines, unless the text
-    // would then exceed the capacity (false). This is the one way besides LoadFile to change
+    // would then exceed the capacity (false). This is the one way besides loadFile to change
     // the number of lines; histories use it to make room.
-    bool Grow(long long lineCount);
+    bool grow(long long lineCount);
 
     // Whether the text came from a file (its own or a template) rather than being built in.
     bool loadedFromFile() const { return loadedFromFile_; }

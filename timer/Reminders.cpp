@@ -1,19 +1,19 @@
 #include "Reminders.h"
 
-using common::FormatTime;
-using common::ParseTime;
+using common::formatTime;
+using common::parseTime;
 
 namespace {
 
 bool strictlyBetween(common::DayFraction value, std::string_view after, std::string_view before) {
-    return value > ParseTime(after) && value < ParseTime(before);
+    return value > parseTime(after) && value < parseTime(before);
 }
 
 constexpr std::string_view FiveMinutes = "0:05:00";
 
 } // namespace
 
-Greeting GreetingFor(common::DayFraction startupTime) {
+Greeting greetingFor(common::DayFraction startupTime) {
     Greeting greeting = Greeting::None;
     if (strictlyBetween(startupTime, "7:00:00", "12:00:00"))
         greeting = Greeting::Morning;
@@ -28,12 +28,12 @@ Greeting GreetingFor(common::DayFraction startupTime) {
     return greeting;
 }
 
-common::TimeText EarlyThreshold(std::string_view period) {
-    const common::DayFraction value = ParseTime(period);
-    return FormatTime(value - ParseTime(FiveMinutes));
+common::TimeText earlyThreshold(std::string_view period) {
+    const common::DayFraction value = parseTime(period);
+    return formatTime(value - parseTime(FiveMinutes));
 }
 
-common::TimeText LateThreshold(std::string_view period) {
-    const common::DayFraction value = ParseTime(period);
-    return FormatTime(ParseTime(FiveMinutes) + value);
+common::TimeText lateThreshold(std::string_view period) {
+    const common::DayFraction value = parseTime(period);
+    return formatTime(parseTime(FiveMinutes) + value);
 }

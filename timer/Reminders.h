@@ -10,9 +10,9 @@ enum class Greeting { None, Morning, Day, Evening, Night };
 
 // The greeting for the time of day at start-up. Each range excludes both of its bounds, so
 // none plays exactly at 0:00:00, 7:00:00, 12:00:00, 17:00:00, 23:00:00 or from 23:59:59 on.
-Greeting GreetingFor(common::DayFraction startupTime);
+Greeting greetingFor(common::DayFraction startupTime);
 
 // The elapsed texts five minutes before and after the end of a period written as text; the
 // period is converted afresh by each call (throws platform::ConvertError for an unreadable one).
-common::TimeText EarlyThreshold(std::string_view period);
-common::TimeText LateThreshold(std::string_view period);
+common::TimeText earlyThreshold(std::string_view period);
+common::TimeText lateThreshold(std::string_view period);

@@ -22,7 +22,7 @@ SecondaryWindow::SecondaryWindow(const QString& caption, QSize clientSize,
     setFont(msSansSerif(11));
 }
 
-void SecondaryWindow::ShowWindow() {
+void SecondaryWindow::showWindow() {
     if (isVisible())
         return;
     if (lastPosition_)

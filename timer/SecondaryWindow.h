@@ -18,7 +18,7 @@ class SecondaryWindow : public QWidget {
 public:
     // Makes the window visible at the place where it was last. When it is visible already,
     // nothing happens: it is not brought to the front, not moved and not reloaded.
-    void ShowWindow();
+    void showWindow();
 
 protected:
     // firstPosition is the outer top-left corner (frame included) on the first show; without

@@ -1,11 +1,12 @@
 #include "TimerWindows.h"
 
-TimerWindows::TimerWindows(platform::SoundOutput& sound) : Form1(std::make_unique<TForm1>(sound)) {
-    Form1->show();
-    Form3 = std::make_unique<TForm3>(Form1->opt);
-    Form4 = std::make_unique<TForm4>();
-    Form5 = std::make_unique<TForm5>();
-    Form1->Form3 = Form3.get();
-    Form1->Form4 = Form4.get();
-    Form1->Form5 = Form5.get();
+TimerWindows::TimerWindows(platform::SoundOutput& sound)
+    : mainWindow(std::make_unique<MainWindow>(sound)) {
+    mainWindow->show();
+    settingsWindow = std::make_unique<SettingsWindow>(mainWindow->settings);
+    historyWindow = std::make_unique<HistoryWindow>();
+    informationWindow = std::make_unique<InformationWindow>();
+    mainWindow->settingsWindow = settingsWindow.get();
+    mainWindow->historyWindow = historyWindow.get();
+    mainWindow->informationWindow = informationWindow.get();
 }

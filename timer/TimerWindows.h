@@ -4,10 +4,10 @@
 // and every window that a click or a tick can touch exists before the message loop runs.
 #pragma once
 
-#include "Unit1.h"
-#include "Unit3.h"
-#include "Unit4.h"
-#include "Unit5.h"
+#include "HistoryWindow.h"
+#include "InformationWindow.h"
+#include "MainWindow.h"
+#include "SettingsWindow.h"
 
 #include <memory>
 
@@ -15,8 +15,8 @@ struct TimerWindows {
     // Throws platform::SoundError when a sound cannot be opened: the program cannot start.
     explicit TimerWindows(platform::SoundOutput& sound);
 
-    std::unique_ptr<TForm1> Form1;
-    std::unique_ptr<TForm3> Form3;
-    std::unique_ptr<TForm4> Form4;
-    std::unique_ptr<TForm5> Form5;
+    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<SettingsWindow> settingsWindow;
+    std::unique_ptr<HistoryWindow> historyWindow;
+    std::unique_ptr<InformationWindow> informationWindow;
 };

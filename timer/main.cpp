@@ -29,19 +29,19 @@ int main(int argc, char** argv) {
         platform::showFatalStartupError(error);
         return 1;
     }
-    TForm1& main = *windows->Form1;
-    main.QuitRequests = &quitRequests;
+    MainWindow& main = *windows->mainWindow;
+    main.quitRequests = &quitRequests;
 
     // A quit request ends the program at once: no close handler, nothing saved, no more ticks.
     QObject::connect(&quitRequests, &platform::QuitEndpoint::quitRequested, &app, [&] {
-        main.Timer1->setEnabled(false);
+        main.secondTimer->setEnabled(false);
         QCoreApplication::exit(0);
     });
     // The end of the session saves what the close would, so the day's work is not lost.
     QObject::connect(&sessionEnd, &platform::SessionEnd::ending, &app, [&] {
-        main.Timer1->setEnabled(false);
+        main.secondTimer->setEnabled(false);
         try {
-            main.FormClose();
+            main.saveAll();
         } catch (const std::exception& error) {
             std::fprintf(stderr, "VAROZ: %s\n", error.what());
         }

@@ -1,5 +1,5 @@
 // The uninstaller Quorp: shows its one dialog and ends when the dialog closes.
-#include "Unit6.h"
+#include "UninstallDialog.h"
 
 #include "platform/ErrorBox.h"
 
@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     platform::setApplicationTitle(QStringLiteral("UNINSTALL"));
-    uninstaller::TForm1 form;
+    uninstaller::UninstallDialog form;
     form.show();
     application.exec();
     return 0;

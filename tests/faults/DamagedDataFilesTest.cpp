@@ -143,7 +143,7 @@ protected:
     void click(QPushButton* button, int h, int m, int s, int ms = 0) {
         setTime(h, m, s, ms);
         QTest::mouseClick(button, Qt::LeftButton);
-        form().Timer1->setEnabled(false);
+        form().secondTimer->setEnabled(false);
     }
 };
 
@@ -178,15 +178,15 @@ TEST_P(DamagedDataFile, IsReportedAndNothingIsLost) {
         if (!std::filesystem::is_directory(drive.installed(file)))
             before[file] = drive.read(file);
 
-    TForm1& f = start();
+    MainWindow& f = start();
     if (savingCopy)
         savingCopy->release();
     EXPECT_EQ(errors.messages(), c.startupMessages);
     errors.clear();
     if (c.session) {
-        click(f.Button1, 10, 0, 0);
+        click(f.startButton, 10, 0, 0);
         tickAt(10, 20, 0);
-        click(f.Button2, 10, 20, 0, 300);
+        click(f.stopButton, 10, 20, 0, 300);
     }
     // A file that could not be used is kept, and never keeps the timer from closing.
     EXPECT_TRUE(f.close());
@@ -207,7 +207,7 @@ TEST_P(DamagedDataFile, IsReportedAndNothingIsLost) {
         for (const auto& change : c.changed)
             if (change.file == file)
                 for (std::size_t i = 0; i < change.leadingLines.size(); ++i)
-                    expected.ReplaceLine(static_cast<long long>(i), change.leadingLines[i]);
+                    expected.replaceLine(static_cast<long long>(i), change.leadingLines[i]);
         EXPECT_EQ(drive.read(file), expected.text());
     }
     // Nothing was left beside the data files.

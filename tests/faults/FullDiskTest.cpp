@@ -36,7 +36,7 @@ protected:
     void click(QPushButton* button, int h, int m, int s, int ms = 0) {
         setTime(h, m, s, ms);
         QTest::mouseClick(button, Qt::LeftButton);
-        form().Timer1->setEnabled(false);
+        form().secondTimer->setEnabled(false);
     }
     int filesInFolder() const {
         return static_cast<int>(
@@ -54,29 +54,29 @@ private:
 TEST_F(FullDisk, StopThatCannotSaveKeepsTheFileAndTheNextSaveWritesTheSession) {
     installDataFiles("15.12.2026");
     drive.write("mhf.his", oneSession());
-    TForm1& f = start();
+    MainWindow& f = start();
     const int files = filesInFolder();
-    click(f.Button1, 10, 0, 0);
+    click(f.startButton, 10, 0, 0);
     tickAt(10, 20, 0);
     limitFilesTo(64);
     setTime(10, 20, 0, 300);
-    QTest::mouseClick(f.Button2, Qt::LeftButton);
+    QTest::mouseClick(f.stopButton, Qt::LeftButton);
     lift();
 
     EXPECT_EQ(errors.messages(), std::vector<QString>{QStringLiteral("Stream write error.")});
     EXPECT_EQ(drive.read("mhf.his"), oneSession());
     EXPECT_EQ(filesInFolder(), files);
     // The session is recorded in memory; the tick is not switched on by the failed Stop.
-    EXPECT_EQ(f.CB1.LineAt(0), "2");
-    EXPECT_EQ(f.CB1.LineAt(2), "0:30:00");
-    EXPECT_FALSE(f.Timer1->isEnabled());
-    EXPECT_TRUE(f.Button1->isVisible());
+    EXPECT_EQ(f.dayHistory.lineAt(0), "2");
+    EXPECT_EQ(f.dayHistory.lineAt(2), "0:30:00");
+    EXPECT_FALSE(f.secondTimer->isEnabled());
+    EXPECT_TRUE(f.startButton->isVisible());
 
     // The program goes on, and the next Stop saves both sessions.
     errors.clear();
-    click(f.Button1, 11, 0, 0);
+    click(f.startButton, 11, 0, 0);
     tickAt(11, 5, 0);
-    click(f.Button2, 11, 5, 0, 200);
+    click(f.stopButton, 11, 5, 0, 200);
     EXPECT_TRUE(errors.messages().empty());
     EXPECT_EQ(drive.read("mhf.his"),
               crlf({"3", "0:10:00", "0:30:00", "0:35:00"}) + LineList::emptyLines(213));
@@ -86,8 +86,8 @@ TEST_F(FullDisk, CloseThatCannotSaveStaysOpenAndTheNextCloseSavesTheSessionOnce)
     installDataFiles("15.12.2026");
     drive.write("mhf.his", oneSession());
     const std::string settings = drive.read("mofft.opt");
-    TForm1& f = start();
-    click(f.Button1, 10, 0, 0);
+    MainWindow& f = start();
+    click(f.startButton, 10, 0, 0);
     tickAt(10, 20, 0);
     limitFilesTo(64);
     const bool closed = f.close();

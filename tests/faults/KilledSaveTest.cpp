@@ -129,7 +129,7 @@ TEST(KilledSave, NextSaveRemovesOnlyTheUnheldTemporariesOfItsOwnFile) {
     ASSERT_GE(live, 0);
     ASSERT_EQ(::flock(live, LOCK_EX), 0);
 
-    LineList("new").SaveFile(common::install::DayHistoryFile);
+    LineList("new").saveFile(common::install::DayHistoryFile);
     ::close(live);
 
     EXPECT_EQ(drive.read("mhf.his"), "new");

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     const LineList first(saveLoopContent('A'));
     const LineList second(saveLoopContent('B'));
     for (long done = 0; saves < 0 || done < saves; ++done) {
-        (done % 2 == 0 ? first : second).SaveFile(common::install::DayHistoryFile);
+        (done % 2 == 0 ? first : second).saveFile(common::install::DayHistoryFile);
         if (done == 0 && ::write(STDOUT_FILENO, "+", 1) != 1)
             return 1;
     }

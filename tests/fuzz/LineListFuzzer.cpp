@@ -99,14 +99,14 @@ void requireLines(const LineList& list, const std::vector<std::string>& lines,
     require(list.lineCount() == static_cast<long long>(lines.size()), "one line per break plus one",
             input);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string line = list.LineAt(static_cast<long long>(i));
+        const std::string line = list.lineAt(static_cast<long long>(i));
         require(line.size() <= LineList::MaxLineLength, "a line read is at most 4096 bytes", input);
         require(line == lines[i].substr(0, LineList::MaxLineLength),
                 "a line reads as its bytes up to the limit", input);
     }
     for (const long long outside :
          {-1LL, static_cast<long long>(lines.size()), LLONG_MIN, LLONG_MAX})
-        require(list.LineAt(outside).empty(), "a line outside the list reads empty", input);
+        require(list.lineAt(outside).empty(), "a line outside the list reads empty", input);
 }
 
 } // namespace
@@ -121,13 +121,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     LineList list;
     try {
-        list.LoadFile(file.windowsPath);
+        list.loadFile(file.windowsPath);
     } catch (const platform::CapacityError&) {
         require(expected.size() > LineList::Capacity, "only a text over capacity is refused",
                 input);
         return 0;
     } catch (...) {
-        fuzz::fail("LoadFile throws nothing but CapacityError", input);
+        fuzz::fail("loadFile throws nothing but CapacityError", input);
     }
     require(expected.size() <= LineList::Capacity, "a text over capacity is refused", input);
     require(list.loadedFromFile(), "a loaded list says it came from a file", input);
@@ -136,11 +136,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (const long long outside :
          {-1LL, static_cast<long long>(lines.size()), LLONG_MIN, LLONG_MAX})
-        list.ReplaceLine(outside, "written outside");
+        list.replaceLine(outside, "written outside");
     require(list.text() == expected, "writing outside the lines changes nothing", input);
 
     try {
-        list.SaveFile(file.windowsPath);
+        list.saveFile(file.windowsPath);
     } catch (...) {
         fuzz::fail("saving a loaded list succeeds", input);
     }
@@ -148,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     LineList again;
     try {
-        again.LoadFile(file.windowsPath);
+        again.loadFile(file.windowsPath);
     } catch (...) {
         fuzz::fail("a saved list loads again", input);
     }

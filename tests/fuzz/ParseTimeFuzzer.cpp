@@ -1,4 +1,4 @@
-// Fuzz target of the time parser. For any text, ParseTime either gives a time of day that is a
+// Fuzz target of the time parser. For any text, parseTime either gives a time of day that is a
 // whole number of milliseconds, or refuses the text with a ConvertError naming it exactly; a
 // canonical text is always accepted, with its own value, and formats back to itself; a parsed
 // value formats to a canonical text that parses back to the value without its milliseconds.
@@ -39,10 +39,10 @@ std::optional<std::int64_t> canonicalValue(std::string_view text) {
     return hours * 3'600'000LL + minutes * 60'000LL + seconds * 1000LL;
 }
 
-// ParseTime, with anything thrown but its refusal counted as a failure.
+// parseTime, with anything thrown but its refusal counted as a failure.
 std::optional<common::DayFraction> parse(std::string_view text, std::string_view input) {
     try {
-        return common::ParseTime(text);
+        return common::parseTime(text);
     } catch (const platform::ConvertError& refusal) {
         // what() is a C string: a text with a NUL byte shows in it up to that byte.
         const std::string message = "'" + std::string(text) + "' is not a valid time";
@@ -50,7 +50,7 @@ std::optional<common::DayFraction> parse(std::string_view text, std::string_view
                 "the refusal names the text exactly", input);
         return std::nullopt;
     } catch (...) {
-        fuzz::fail("ParseTime throws nothing but ConvertError", input);
+        fuzz::fail("parseTime throws nothing but ConvertError", input);
     }
 }
 
@@ -73,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(milliseconds == static_cast<double>(*canonical),
                 "a canonical text has the value it writes", input);
 
-    const common::TimeText formatted = common::FormatTime(*value);
-    require(canonicalValue(formatted).has_value(), "FormatTime makes a canonical text", input);
+    const common::TimeText formatted = common::formatTime(*value);
+    require(canonicalValue(formatted).has_value(), "formatTime makes a canonical text", input);
     if (canonical)
         require(formatted == input, "a canonical text formats back to itself", input);
 
@@ -83,6 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double wholeSeconds = milliseconds - std::fmod(milliseconds, 1000.0);
     require(*again == wholeSeconds / common::MillisecondsPerDay,
             "a formatted time parses to the value without its milliseconds", input);
-    require(common::FormatTime(*again) == formatted, "a formatted time formats to itself", input);
+    require(common::formatTime(*again) == formatted, "a formatted time formats to itself", input);
     return 0;
 }

@@ -1,9 +1,9 @@
 // The all-time history window: its list loaded at creation, shown as it changes, and "C".
+#include "HistoryWindow.h"
 #include "LineList.h"
 #include "LineListView.h"
 #include "QtPrinters.h"
 #include "TestSupport.h"
-#include "Unit4.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -22,56 +22,56 @@ QString folder() {
     return QStringLiteral("C:\\Program Files\\ZUL\\VAROZ\\");
 }
 
-class HistoryWindow : public testing::Test {
+class HistoryWindowTest : public testing::Test {
 protected:
     TempDriveC drive;
     RecordingErrorBox box;
 };
 
-TEST_F(HistoryWindow, ShowsTheAllTimeFileLoadedAtCreation) {
+TEST_F(HistoryWindowTest, ShowsTheAllTimeFileLoadedAtCreation) {
     drive.write("mhfai.his", History);
-    TForm4 form;
-    EXPECT_EQ(form.CBH.text(), History);
-    EXPECT_EQ(form.CBHView->toPlainText(),
+    HistoryWindow form;
+    EXPECT_EQ(form.allTimeHistory.text(), History);
+    EXPECT_EQ(form.allTimeHistoryView->toPlainText(),
               QStringLiteral("3\n01.12.2026  6:10:00\n02.12.2026  7:45:30\n"));
-    EXPECT_TRUE(form.CBHView->isReadOnly());
-    EXPECT_EQ(form.CBHView->geometry(), QRect(8, 8, 177, 353));
-    EXPECT_TRUE(form.CBHView->font().bold());
-    EXPECT_EQ(form.Button1->text(), QStringLiteral("C"));
-    EXPECT_EQ(form.Button1->geometry(), QRect(168, 368, 17, 17));
+    EXPECT_TRUE(form.allTimeHistoryView->isReadOnly());
+    EXPECT_EQ(form.allTimeHistoryView->geometry(), QRect(8, 8, 177, 353));
+    EXPECT_TRUE(form.allTimeHistoryView->font().bold());
+    EXPECT_EQ(form.clearButton->text(), QStringLiteral("C"));
+    EXPECT_EQ(form.clearButton->geometry(), QRect(168, 368, 17, 17));
     EXPECT_FALSE(form.windowIcon().isNull());
     EXPECT_TRUE(box.messages().empty());
 }
 
-TEST_F(HistoryWindow, UnreadableFileLeavesTheBuiltInListAfterOneBox) {
-    TForm4 form;
+TEST_F(HistoryWindowTest, UnreadableFileLeavesTheBuiltInListAfterOneBox) {
+    HistoryWindow form;
     ASSERT_EQ(box.messages().size(), 1u);
     EXPECT_EQ(box.messages()[0],
               "Cannot open file \"" + folder() + "mhfai.his\". No such file or directory.");
-    EXPECT_EQ(form.CBH.text(), "1\r\n" + LineList::emptyLines(66));
-    EXPECT_EQ(form.CBH.lineCount(), 68);
-    EXPECT_EQ(form.CBHView->toPlainText(), "1" + QString(67, QLatin1Char('\n')));
+    EXPECT_EQ(form.allTimeHistory.text(), "1\r\n" + LineList::emptyLines(66));
+    EXPECT_EQ(form.allTimeHistory.lineCount(), 68);
+    EXPECT_EQ(form.allTimeHistoryView->toPlainText(), "1" + QString(67, QLatin1Char('\n')));
 }
 
 // The main window's day rollover writes into the same list while the window is open.
-TEST_F(HistoryWindow, ShowsAChangeOfTheListAtOnce) {
+TEST_F(HistoryWindowTest, ShowsAChangeOfTheListAtOnce) {
     drive.write("mhfai.his", History);
-    TForm4 form;
-    form.ShowWindow();
-    form.CBH.ReplaceLine(0, "4");
-    form.CBH.ReplaceLine(3, "14.12.2026  \xD0\xE0\xE1\xEE\xF2\xE0"); // "Работа"
-    EXPECT_EQ(form.CBHView->toPlainText(),
+    HistoryWindow form;
+    form.showWindow();
+    form.allTimeHistory.replaceLine(0, "4");
+    form.allTimeHistory.replaceLine(3, "14.12.2026  \xD0\xE0\xE1\xEE\xF2\xE0"); // "Работа"
+    EXPECT_EQ(form.allTimeHistoryView->toPlainText(),
               QStringLiteral("4\n01.12.2026  6:10:00\n02.12.2026  7:45:30\n14.12.2026  Работа"));
 }
 
-TEST_F(HistoryWindow, ReopeningShowsTheListInMemoryNotTheFile) {
+TEST_F(HistoryWindowTest, ReopeningShowsTheListInMemoryNotTheFile) {
     drive.write("mhfai.his", History);
-    TForm4 form;
-    form.ShowWindow();
+    HistoryWindow form;
+    form.showWindow();
     form.close();
     drive.write("mhfai.his", Template);
-    form.ShowWindow();
-    EXPECT_EQ(form.CBH.text(), History);
+    form.showWindow();
+    EXPECT_EQ(form.allTimeHistory.text(), History);
 }
 
 struct ResetCase {
@@ -88,19 +88,19 @@ void PrintTo(const ResetCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class HistoryReset : public HistoryWindow, public testing::WithParamInterface<ResetCase> {};
+class HistoryReset : public HistoryWindowTest, public testing::WithParamInterface<ResetCase> {};
 
 TEST_P(HistoryReset, ReplacesListThenFileFromTheTemplate) {
     const auto& c = GetParam();
     drive.write("mhfai.his", History);
     drive.write("mcfft.his", Template);
-    TForm4 form;
+    HistoryWindow form;
     c.prepare(drive);
-    form.ShowWindow();
+    form.showWindow();
     for (int i = 0; i < c.clicks; ++i)
-        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QTest::mouseClick(form.clearButton, Qt::LeftButton);
 
-    EXPECT_EQ(form.CBH.text(), c.list);
+    EXPECT_EQ(form.allTimeHistory.text(), c.list);
     if (c.file)
         EXPECT_EQ(drive.read("mhfai.his"), *c.file);
     else

@@ -13,10 +13,10 @@ namespace {
 class Reminders : public TimerFixture {
 protected:
     // A day with the given settings, the timer started at 9:15.
-    TForm1& startWith(const std::string& work, const std::string& breakPeriod,
-                      const std::string& breakfast = "8:00:00",
-                      const std::string& lunch = "13:00:00",
-                      const std::string& dinner = "19:00:00") {
+    MainWindow& startWith(const std::string& work, const std::string& breakPeriod,
+                          const std::string& breakfast = "8:00:00",
+                          const std::string& lunch = "13:00:00",
+                          const std::string& dinner = "19:00:00") {
         installDataFiles("15.12.2026");
         drive.write("mofft.opt",
                     settings("15.12.2026", work, breakPeriod, breakfast, lunch, dinner));
@@ -25,7 +25,7 @@ protected:
     void press(QPushButton* button, int h, int m, int s) {
         setTime(h, m, s);
         QTest::mouseClick(button, Qt::LeftButton);
-        form().Timer1->setEnabled(false);
+        form().secondTimer->setEnabled(false);
     }
     // The elapsed texts (from a start at 10:00:00) at which a reminder of the player came,
     // each tick looked at on its own.
@@ -34,7 +34,7 @@ protected:
         std::vector<std::string> seen;
         for (int second = fromMinute * 60; second <= toMinute * 60; ++second) {
             const int before = player.requestCount();
-            form().FormMouseMove();
+            form().releaseFromTop();
             tickAt(10 + second / 3600, second / 60 % 60, second % 60, 20);
             if (player.requestCount() != before) {
                 seen.push_back(elapsedText());
@@ -54,10 +54,10 @@ struct PeriodCase {
 class WorkPeriod : public Reminders, public testing::WithParamInterface<PeriodCase> {};
 
 TEST_P(WorkPeriod, RemindsAtItsThresholdsWhileRunning) {
-    TForm1& f = startWith(GetParam().period, "0:15:00");
-    press(f.Button1, 10, 0, 0);
-    EXPECT_EQ(remindersBetween(f.MP, 0, 71), GetParam().reminders);
-    EXPECT_EQ(f.MP1.requestCount(), 0);
+    MainWindow& f = startWith(GetParam().period, "0:15:00");
+    press(f.startButton, 10, 0, 0);
+    EXPECT_EQ(remindersBetween(f.workReminderSound, 0, 71), GetParam().reminders);
+    EXPECT_EQ(f.breakReminderSound.requestCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,42 +69,42 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Reminders, EarlyAndOnTimeInOneTickPlayTheSoundOnce) {
-    TForm1& f = startWith("0:02:30", "0:15:00");
-    press(f.Button1, 10, 0, 0);
+    MainWindow& f = startWith("0:02:30", "0:15:00");
+    press(f.startButton, 10, 0, 0);
     tickAt(10, 2, 30, 10);
-    EXPECT_EQ(f.MP.requestCount(), 2);
-    EXPECT_EQ(f.MP.startCount(), 1);
+    EXPECT_EQ(f.workReminderSound.requestCount(), 2);
+    EXPECT_EQ(f.workReminderSound.startCount(), 1);
 }
 
 TEST_F(Reminders, BreakCountsFromStopAndEndsWithStart) {
-    TForm1& f = startWith("1:00:00", "0:15:00");
-    press(f.Button1, 9, 0, 0);
+    MainWindow& f = startWith("1:00:00", "0:15:00");
+    press(f.startButton, 9, 0, 0);
     tickAt(9, 59, 0);
-    press(f.Button2, 10, 0, 0);
-    EXPECT_EQ(remindersBetween(f.MP1, 0, 25),
+    press(f.stopButton, 10, 0, 0);
+    EXPECT_EQ(remindersBetween(f.breakReminderSound, 0, 25),
               (std::vector<std::string>{"0:10:00", "0:15:00", "0:20:00"}));
     // A Start before the end of the break ends its reminders.
-    press(f.Button2 == nullptr ? nullptr : f.Button1, 10, 30, 0);
-    const int before = f.MP1.requestCount();
+    press(f.stopButton == nullptr ? nullptr : f.startButton, 10, 30, 0);
+    const int before = f.breakReminderSound.requestCount();
     tickAt(10, 45, 0);
-    EXPECT_EQ(f.MP1.requestCount(), before);
+    EXPECT_EQ(f.breakReminderSound.requestCount(), before);
 }
 
 TEST_F(Reminders, BeforeTheFirstStartTheBreakCountsFromMidnight) {
-    TForm1& f = startWith("1:00:00", "0:15:00");
+    MainWindow& f = startWith("1:00:00", "0:15:00");
     std::vector<std::string> seen;
     for (int minute = 9; minute <= 21; ++minute) {
-        const int before = f.MP1.requestCount();
+        const int before = f.breakReminderSound.requestCount();
         tickAt(0, minute, 0);
-        if (f.MP1.requestCount() != before)
+        if (f.breakReminderSound.requestCount() != before)
             seen.push_back(elapsedText());
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"0:10:00", "0:15:00", "0:20:00"}));
 }
 
 TEST_F(Reminders, MouseOverTheFreeAreaReleasesTheWindow) {
-    TForm1& f = startWith("1:00:00", "0:15:00");
-    press(f.Button1, 10, 0, 0);
+    MainWindow& f = startWith("1:00:00", "0:15:00");
+    press(f.startButton, 10, 0, 0);
     tickAt(10, 55, 0);
     ASSERT_TRUE(f.stayOnTop());
     EXPECT_TRUE(f.isVisible());
@@ -124,37 +124,37 @@ TEST_F(Reminders, MouseOverTheFreeAreaReleasesTheWindow) {
 }
 
 TEST_F(Reminders, MealsPlayAtTheirTimeAsStoredWithoutComingToTheFront) {
-    TForm1& f = startWith("1:00:00", "0:15:00", "8:00", "12:30:00", "19:00:00");
+    MainWindow& f = startWith("1:00:00", "0:15:00", "8:00", "12:30:00", "19:00:00");
     tickAt(8, 0, 0);
-    EXPECT_EQ(f.BF.requestCount(), 0);
+    EXPECT_EQ(f.breakfastSound.requestCount(), 0);
     tickAt(12, 30, 0);
-    EXPECT_EQ(f.D.requestCount(), 1);
+    EXPECT_EQ(f.lunchSound.requestCount(), 1);
     EXPECT_FALSE(f.stayOnTop());
-    press(f.Button1, 18, 0, 0);
+    press(f.startButton, 18, 0, 0);
     tickAt(19, 0, 0);
-    EXPECT_EQ(f.S.requestCount(), 1);
+    EXPECT_EQ(f.dinnerSound.requestCount(), 1);
 }
 
 TEST_F(Reminders, LunchAtElevenPlaysWithTheNightGreeting) {
-    TForm1& f = startWith("1:00:00", "0:15:00", "8:00:00", "23:00:00");
+    MainWindow& f = startWith("1:00:00", "0:15:00", "8:00:00", "23:00:00");
     tickAt(23, 0, 0, 5);
-    EXPECT_EQ(f.GN.startCount(), 1);
-    EXPECT_EQ(f.D.startCount(), 1);
-    EXPECT_TRUE(f.GN.isPlaying());
-    EXPECT_TRUE(f.D.isPlaying());
+    EXPECT_EQ(f.nightSound.startCount(), 1);
+    EXPECT_EQ(f.lunchSound.startCount(), 1);
+    EXPECT_TRUE(f.nightSound.isPlaying());
+    EXPECT_TRUE(f.lunchSound.isPlaying());
 }
 
 TEST_F(Reminders, EndOfDayStopsTheClockUntilStartOrStop) {
-    TForm1& f = startWith("1:00:00", "0:15:00");
-    f.Timer1->setEnabled(true);
+    MainWindow& f = startWith("1:00:00", "0:15:00");
+    f.secondTimer->setEnabled(true);
     tickAt(23, 59, 59, 10);
-    EXPECT_FALSE(f.Timer1->isEnabled());
+    EXPECT_FALSE(f.secondTimer->isEnabled());
     EXPECT_TRUE(f.stayOnTop());
-    EXPECT_EQ(f.MP2.requestCount(), 1);
+    EXPECT_EQ(f.endOfDaySound.requestCount(), 1);
     setTime(8, 0, 0);
-    QTest::mouseClick(f.Button1, Qt::LeftButton);
-    EXPECT_TRUE(f.Timer1->isEnabled());
-    f.Timer1->setEnabled(false);
+    QTest::mouseClick(f.startButton, Qt::LeftButton);
+    EXPECT_TRUE(f.secondTimer->isEnabled());
+    f.secondTimer->setEnabled(false);
 }
 
 struct GreetingCase {
@@ -168,34 +168,37 @@ class StartupGreeting : public Reminders, public testing::WithParamInterface<Gre
 TEST_P(StartupGreeting, PlaysByTimeOfDay) {
     installDataFiles("15.12.2026");
     setTime(GetParam().h, GetParam().m, GetParam().s, GetParam().ms);
-    TForm1& f = start();
+    MainWindow& f = start();
     const std::vector<std::pair<std::string, platform::SoundPlayer*>> players = {
-        {"GM", &f.GM}, {"GD", &f.GD}, {"GE", &f.GE}, {"GN", &f.GN}};
+        {"morningSound", &f.morningSound},
+        {"daySound", &f.daySound},
+        {"eveningSound", &f.eveningSound},
+        {"nightSound", &f.nightSound}};
     for (const auto& [name, player] : players)
         EXPECT_EQ(player->startCount(), name == GetParam().player ? 1 : 0) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, StartupGreeting,
-                         testing::Values(GreetingCase{"BeforeSeven", 6, 59, 59, 500, "GN"},
-                                         GreetingCase{"Morning", 9, 15, 0, 0, "GM"},
+                         testing::Values(GreetingCase{"BeforeSeven", 6, 59, 59, 500, "nightSound"},
+                                         GreetingCase{"Morning", 9, 15, 0, 0, "morningSound"},
                                          GreetingCase{"Noon", 12, 0, 0, 0, ""},
-                                         GreetingCase{"Afternoon", 15, 0, 0, 0, "GD"},
-                                         GreetingCase{"Evening", 18, 0, 0, 0, "GE"},
+                                         GreetingCase{"Afternoon", 15, 0, 0, 0, "daySound"},
+                                         GreetingCase{"Evening", 18, 0, 0, 0, "eveningSound"},
                                          GreetingCase{"LastSecond", 23, 59, 59, 500, ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Reminders, MorningTickAfterANightGreetingPlaysBoth) {
     installDataFiles("15.12.2026");
     setTime(6, 59, 59, 500);
-    TForm1& f = start();
+    MainWindow& f = start();
     tickAt(7, 0, 0, 10);
-    EXPECT_EQ(f.GN.startCount(), 1);
-    EXPECT_EQ(f.GM.startCount(), 1);
+    EXPECT_EQ(f.nightSound.startCount(), 1);
+    EXPECT_EQ(f.morningSound.startCount(), 1);
 }
 
 TEST_F(Reminders, UnreadableWorkPeriodShowsOneBoxAtATimeAndMealsStillPlay) {
-    TForm1& f = startWith("word", "0:15:00", "8:00:00", "10:30:00");
-    press(f.Button1, 10, 0, 0);
+    MainWindow& f = startWith("word", "0:15:00", "8:00:00", "10:30:00");
+    press(f.startButton, 10, 0, 0);
     // While the box is open, the ticks go on and do not open another.
     int nestedTicks = 0;
     std::vector<QString> shown;
@@ -207,9 +210,9 @@ TEST_F(Reminders, UnreadableWorkPeriodShowsOneBoxAtATimeAndMealsStillPlay) {
     tickAt(10, 30, 0);
     EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("'word' is not a valid time.")});
     EXPECT_EQ(nestedTicks, 1);
-    EXPECT_EQ(f.D.requestCount(), 1); // lunch at 10:30:00 played before the failing check
-    EXPECT_EQ(f.MP.requestCount(), 0);
-    EXPECT_EQ(f.RealTime->text(), QStringLiteral("10:30:01"));
+    EXPECT_EQ(f.lunchSound.requestCount(), 1); // lunch at 10:30:00 played before the failing check
+    EXPECT_EQ(f.workReminderSound.requestCount(), 0);
+    EXPECT_EQ(f.clockText->text(), QStringLiteral("10:30:01"));
     // Once closed, the next tick reports it again.
     tickAt(10, 30, 5);
     EXPECT_EQ(shown.size(), 2u);
@@ -217,12 +220,12 @@ TEST_F(Reminders, UnreadableWorkPeriodShowsOneBoxAtATimeAndMealsStillPlay) {
 
 TEST_F(Reminders, PlayingSoundIsNotRestarted) {
     setTime(6, 0, 0);
-    TForm1& f = startWith("1:00:00", "0:15:00");
+    MainWindow& f = startWith("1:00:00", "0:15:00");
     tickAt(7, 0, 0);
-    ASSERT_TRUE(f.GM.isPlaying());
-    f.GM.play();
-    EXPECT_EQ(f.GM.startCount(), 1);
-    EXPECT_EQ(f.GM.requestCount(), 2);
+    ASSERT_TRUE(f.morningSound.isPlaying());
+    f.morningSound.play();
+    EXPECT_EQ(f.morningSound.startCount(), 1);
+    EXPECT_EQ(f.morningSound.requestCount(), 2);
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 // What the three secondary windows share: frame, size, background, where they are shown, and
 // that showing a visible one or closing one changes nothing else.
+#include "HistoryWindow.h"
+#include "InformationWindow.h"
 #include "LineList.h"
 #include "QtPrinters.h"
+#include "SettingsWindow.h"
 #include "TestSupport.h"
-#include "Unit3.h"
-#include "Unit4.h"
-#include "Unit5.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -88,30 +88,30 @@ TEST_P(SecondaryWindows, AreFixedToolWindowsOnTheTooltipBackground) {
 }
 
 TEST_P(SecondaryWindows, FirstShowPutsTheOuterCornerAtItsPlace) {
-    window->ShowWindow();
+    window->showWindow();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->frameGeometry().topLeft(), firstPlace());
     EXPECT_EQ(window->size(), GetParam().client);
 }
 
 TEST_P(SecondaryWindows, CloseBoxOnlyHidesAndReopensWhereTheUserLeftIt) {
-    window->ShowWindow();
+    window->showWindow();
     window->move(300, 200); // the user drags it
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(window->isVisible());
-    window->ShowWindow();
+    window->showWindow();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(300, 200));
     EXPECT_TRUE(box.messages().empty());
 }
 
 TEST_P(SecondaryWindows, ShowingAVisibleWindowNeitherMovesNorRaisesIt) {
-    window->ShowWindow();
+    window->showWindow();
     window->move(250, 150);
     QApplication::processEvents();
     EventCounter counter;
     window->installEventFilter(&counter);
-    window->ShowWindow();
+    window->showWindow();
     QApplication::processEvents();
     EXPECT_EQ(counter.count, 0);
     EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(250, 150));
@@ -121,11 +121,11 @@ TEST_P(SecondaryWindows, ShowingAVisibleWindowNeitherMovesNorRaisesIt) {
 INSTANTIATE_TEST_SUITE_P(
     Windows, SecondaryWindows,
     testing::Values(
-        WindowCase{"Settings", [](LineList& opt) { return std::make_unique<TForm3>(opt); },
+        WindowCase{"Settings", [](LineList& opt) { return std::make_unique<SettingsWindow>(opt); },
                    QStringLiteral("Н а с т р о й к и :"), QSize(306, 177), QPoint(22, 28)},
-        WindowCase{"History", [](LineList&) { return std::make_unique<TForm4>(); },
+        WindowCase{"History", [](LineList&) { return std::make_unique<HistoryWindow>(); },
                    QStringLiteral("И с т о р и я :"), QSize(192, 388), QPoint(-1, 0)},
-        WindowCase{"Information", [](LineList&) { return std::make_unique<TForm5>(); },
+        WindowCase{"Information", [](LineList&) { return std::make_unique<InformationWindow>(); },
                    QStringLiteral("ZUL Information Window"), QSize(441, 352), std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,9 +1,9 @@
 // The settings window: its edit boxes, what it copies from the settings list at creation, and
 // when "Сохранить" writes them back.
+#include "SettingsWindow.h"
 #include "LineList.h"
 #include "QtPrinters.h"
 #include "TestSupport.h"
-#include "Unit3.h"
 #include "platform/AccessPassword.h"
 
 #include <QApplication>
@@ -46,16 +46,16 @@ void type(QLineEdit* edit, const QString& text) {
     }
 }
 
-class SettingsWindow : public testing::Test {
+class SettingsWindowTest : public testing::Test {
 protected:
     TempDriveC drive;
     RecordingErrorBox box;
     LineList opt{settingsFile()};
-    std::unique_ptr<TForm3> form;
+    std::unique_ptr<SettingsWindow> form;
 
     void SetUp() override {
         drive.write("access.hash", hashOf123456());
-        form = std::make_unique<TForm3>(opt);
+        form = std::make_unique<SettingsWindow>(opt);
     }
 
     QLabel* labelOf(QLineEdit* edit) const {
@@ -66,36 +66,37 @@ protected:
     }
 };
 
-TEST_F(SettingsWindow, CopiesFiveSettingsLinesAtCreation) {
-    EXPECT_EQ(form->LE1->text(), QString());
-    EXPECT_EQ(form->LE2->text(), QStringLiteral("1:00:00"));
-    EXPECT_EQ(form->LE3->text(), QStringLiteral("0:15:00"));
-    EXPECT_EQ(form->LE4->text(), QStringLiteral("8:00:00"));
-    EXPECT_EQ(form->LE5->text(), QStringLiteral("13:00:00"));
-    EXPECT_EQ(form->LE6->text(), QStringLiteral("Ужин"));
+TEST_F(SettingsWindowTest, CopiesFiveSettingsLinesAtCreation) {
+    EXPECT_EQ(form->passwordEdit->text(), QString());
+    EXPECT_EQ(form->workPeriodEdit->text(), QStringLiteral("1:00:00"));
+    EXPECT_EQ(form->breakEdit->text(), QStringLiteral("0:15:00"));
+    EXPECT_EQ(form->breakfastEdit->text(), QStringLiteral("8:00:00"));
+    EXPECT_EQ(form->lunchEdit->text(), QStringLiteral("13:00:00"));
+    EXPECT_EQ(form->dinnerEdit->text(), QStringLiteral("Ужин"));
     EXPECT_TRUE(box.messages().empty());
 }
 
-TEST_F(SettingsWindow, MissingSettingsLinesReadAsEmpty) {
+TEST_F(SettingsWindowTest, MissingSettingsLinesReadAsEmpty) {
     LineList shortList{crlf({"opt", "2:00:00"})};
-    TForm3 shortForm(shortList);
-    EXPECT_EQ(shortForm.LE2->text(), QStringLiteral("2:00:00"));
-    for (auto* edit : {shortForm.LE3, shortForm.LE4, shortForm.LE5, shortForm.LE6})
+    SettingsWindow shortForm(shortList);
+    EXPECT_EQ(shortForm.workPeriodEdit->text(), QStringLiteral("2:00:00"));
+    for (auto* edit :
+         {shortForm.breakEdit, shortForm.breakfastEdit, shortForm.lunchEdit, shortForm.dinnerEdit})
         EXPECT_TRUE(edit->text().isEmpty());
 }
 
-TEST_F(SettingsWindow, LaysOutLabelledBoxesInTabOrder) {
+TEST_F(SettingsWindowTest, LaysOutLabelledBoxesInTabOrder) {
     struct Box {
         QLineEdit* edit;
         QPoint at;
         QString label;
     };
-    const Box boxes[] = {{form->LE1, {16, 24}, QStringLiteral("Пароль производителя:")},
-                         {form->LE2, {16, 64}, QStringLiteral("Рабочее время:")},
-                         {form->LE3, {160, 64}, QStringLiteral("Перерыв:")},
-                         {form->LE4, {16, 104}, QStringLiteral("Завтрак:")},
-                         {form->LE5, {160, 104}, QStringLiteral("Обед:")},
-                         {form->LE6, {16, 144}, QStringLiteral("Ужин:")}};
+    const Box boxes[] = {{form->passwordEdit, {16, 24}, QStringLiteral("Пароль производителя:")},
+                         {form->workPeriodEdit, {16, 64}, QStringLiteral("Рабочее время:")},
+                         {form->breakEdit, {160, 64}, QStringLiteral("Перерыв:")},
+                         {form->breakfastEdit, {16, 104}, QStringLiteral("Завтрак:")},
+                         {form->lunchEdit, {160, 104}, QStringLiteral("Обед:")},
+                         {form->dinnerEdit, {16, 144}, QStringLiteral("Ужин:")}};
     for (const auto& b : boxes) {
         SCOPED_TRACE(b.label.toStdString());
         EXPECT_EQ(b.edit->geometry(), QRect(b.at, QSize(129, 21)));
@@ -107,12 +108,13 @@ TEST_F(SettingsWindow, LaysOutLabelledBoxesInTabOrder) {
         EXPECT_EQ(label->x(), b.at.x());
         EXPECT_EQ(label->geometry().bottom() + 1 + 3, b.at.y());
     }
-    EXPECT_EQ(form->Button1->text(), QStringLiteral("Сохранить"));
-    EXPECT_EQ(form->Button1->geometry(), QRect(192, 16, 75, 25));
+    EXPECT_EQ(form->saveButton->text(), QStringLiteral("Сохранить"));
+    EXPECT_EQ(form->saveButton->geometry(), QRect(192, 16, 75, 25));
 
-    const QWidget* order[] = {form->LE1, form->LE2, form->LE3, form->Button1,
-                              form->LE4, form->LE5, form->LE6};
-    const QWidget* next = form->LE1;
+    const QWidget* order[] = {form->passwordEdit, form->workPeriodEdit, form->breakEdit,
+                              form->saveButton,   form->breakfastEdit,  form->lunchEdit,
+                              form->dinnerEdit};
+    const QWidget* next = form->passwordEdit;
     for (const QWidget* expected : order) {
         EXPECT_EQ(next, expected);
         do
@@ -121,10 +123,10 @@ TEST_F(SettingsWindow, LaysOutLabelledBoxesInTabOrder) {
     }
 }
 
-TEST_F(SettingsWindow, PasswordIsMaskedWithStars) {
-    type(form->LE1, QStringLiteral("123456"));
-    EXPECT_EQ(form->LE1->text(), QStringLiteral("123456"));
-    EXPECT_EQ(form->LE1->displayText(), QStringLiteral("******"));
+TEST_F(SettingsWindowTest, PasswordIsMaskedWithStars) {
+    type(form->passwordEdit, QStringLiteral("123456"));
+    EXPECT_EQ(form->passwordEdit->text(), QStringLiteral("123456"));
+    EXPECT_EQ(form->passwordEdit->displayText(), QStringLiteral("******"));
 }
 
 struct SaveCase {
@@ -139,31 +141,31 @@ void PrintTo(const SaveCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class SettingsSave : public SettingsWindow, public testing::WithParamInterface<SaveCase> {};
+class SettingsSave : public SettingsWindowTest, public testing::WithParamInterface<SaveCase> {};
 
 TEST_P(SettingsSave, WritesTheFiveLinesOnlyWithThePasswordAndBothLengths) {
     const auto& c = GetParam();
-    form->ShowWindow();
-    type(form->LE1, c.password);
-    type(form->LE2, c.work);
-    type(form->LE3, c.pause);
-    type(form->LE4, c.breakfast);
-    type(form->LE5, c.lunch);
-    type(form->LE6, c.dinner);
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    form->showWindow();
+    type(form->passwordEdit, c.password);
+    type(form->workPeriodEdit, c.work);
+    type(form->breakEdit, c.pause);
+    type(form->breakfastEdit, c.breakfast);
+    type(form->lunchEdit, c.lunch);
+    type(form->dinnerEdit, c.dinner);
+    QTest::mouseClick(form->saveButton, Qt::LeftButton);
 
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(opt.text(), c.settings);
     EXPECT_TRUE(box.messages().empty());
 
     // Nothing refills or clears the boxes: reopened, they show what was typed.
-    form->ShowWindow();
-    EXPECT_EQ(form->LE1->text(), c.password);
-    EXPECT_EQ(form->LE2->text(), c.work);
-    EXPECT_EQ(form->LE3->text(), c.pause);
-    EXPECT_EQ(form->LE4->text(), c.breakfast);
-    EXPECT_EQ(form->LE5->text(), c.lunch);
-    EXPECT_EQ(form->LE6->text(), c.dinner);
+    form->showWindow();
+    EXPECT_EQ(form->passwordEdit->text(), c.password);
+    EXPECT_EQ(form->workPeriodEdit->text(), c.work);
+    EXPECT_EQ(form->breakEdit->text(), c.pause);
+    EXPECT_EQ(form->breakfastEdit->text(), c.breakfast);
+    EXPECT_EQ(form->lunchEdit->text(), c.lunch);
+    EXPECT_EQ(form->dinnerEdit->text(), c.dinner);
 }
 
 const std::string Unchanged = settingsFile();
@@ -186,25 +188,25 @@ INSTANTIATE_TEST_SUITE_P(
                  Unchanged}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SettingsWindow, LinesTheListDoesNotHaveAreNotCreated) {
+TEST_F(SettingsWindowTest, LinesTheListDoesNotHaveAreNotCreated) {
     LineList shortList{crlf({"opt", "1:00:00", "0:15:00", "15.12.2026", "8:00:00"})};
-    TForm3 shortForm(shortList);
-    type(shortForm.LE1, QStringLiteral("123456"));
-    type(shortForm.LE5, QStringLiteral("12:00:00"));
-    QTest::mouseClick(shortForm.Button1, Qt::LeftButton);
+    SettingsWindow shortForm(shortList);
+    type(shortForm.passwordEdit, QStringLiteral("123456"));
+    type(shortForm.lunchEdit, QStringLiteral("12:00:00"));
+    QTest::mouseClick(shortForm.saveButton, Qt::LeftButton);
     EXPECT_EQ(shortList.text(), crlf({"opt", "1:00:00", "0:15:00", "15.12.2026", "8:00:00"}));
     EXPECT_EQ(shortList.lineCount(), 5);
 }
 
-TEST_F(SettingsWindow, TypedPasswordStaysForTheNextSave) {
-    type(form->LE1, QStringLiteral("123456"));
-    type(form->LE2, QStringLiteral("0:50:00"));
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
-    form->ShowWindow();
-    type(form->LE3, QStringLiteral("0:05:00"));
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
-    EXPECT_EQ(opt.LineAt(1), "0:50:00");
-    EXPECT_EQ(opt.LineAt(2), "0:05:00");
+TEST_F(SettingsWindowTest, TypedPasswordStaysForTheNextSave) {
+    type(form->passwordEdit, QStringLiteral("123456"));
+    type(form->workPeriodEdit, QStringLiteral("0:50:00"));
+    QTest::mouseClick(form->saveButton, Qt::LeftButton);
+    form->showWindow();
+    type(form->breakEdit, QStringLiteral("0:05:00"));
+    QTest::mouseClick(form->saveButton, Qt::LeftButton);
+    EXPECT_EQ(opt.lineAt(1), "0:50:00");
+    EXPECT_EQ(opt.lineAt(2), "0:05:00");
 }
 
 struct HashFileCase {
@@ -216,15 +218,15 @@ void PrintTo(const HashFileCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class SettingsWithoutHash : public SettingsWindow,
+class SettingsWithoutHash : public SettingsWindowTest,
                             public testing::WithParamInterface<HashFileCase> {};
 
 TEST_P(SettingsWithoutHash, RefusesEverySaveSilently) {
     GetParam().prepare(drive);
-    form->ShowWindow();
-    type(form->LE1, QStringLiteral("123456"));
-    type(form->LE2, QStringLiteral("0:45:00"));
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    form->showWindow();
+    type(form->passwordEdit, QStringLiteral("123456"));
+    type(form->workPeriodEdit, QStringLiteral("0:45:00"));
+    QTest::mouseClick(form->saveButton, Qt::LeftButton);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(opt.text(), settingsFile());
     EXPECT_TRUE(box.messages().empty());
@@ -248,12 +250,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The installation hashes the UTF-8 bytes of the password; the window checks the UTF-8 bytes of
 // what was typed, so a password beyond ASCII matches too.
-TEST_F(SettingsWindow, NonAsciiPasswordMatchesItsUtf8Hash) {
+TEST_F(SettingsWindowTest, NonAsciiPasswordMatchesItsUtf8Hash) {
     drive.write("access.hash", platform::hashAccessPassword("пароль№1"));
-    type(form->LE1, QStringLiteral("пароль№1"));
-    type(form->LE2, QStringLiteral("0:40:00"));
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
-    EXPECT_EQ(opt.LineAt(1), "0:40:00");
+    type(form->passwordEdit, QStringLiteral("пароль№1"));
+    type(form->workPeriodEdit, QStringLiteral("0:40:00"));
+    QTest::mouseClick(form->saveButton, Qt::LeftButton);
+    EXPECT_EQ(opt.lineAt(1), "0:40:00");
 }
 
 } // namespace

@@ -35,22 +35,22 @@ void TimerFixture::installDataFiles(const std::string& storedDate) {
     drive.write("ReadMe.txt", "VAROZ\r\n");
 }
 
-TForm1& TimerFixture::start() {
+MainWindow& TimerFixture::start() {
     platform::setApplicationTitle(QStringLiteral("VAROZ"));
     sound = std::make_unique<platform::SoundOutput>();
     windows = std::make_unique<TimerWindows>(*sound);
     // Ticks come from the test alone.
-    windows->Form1->Timer1->setEnabled(false);
-    return *windows->Form1;
+    windows->mainWindow->secondTimer->setEnabled(false);
+    return *windows->mainWindow;
 }
 
 void TimerFixture::tickAt(int h, int m, int s, int ms) {
     clock.setTime(h, m, s, ms);
-    form().Timer1Timer();
+    form().tick();
 }
 
 std::string TimerFixture::elapsedText() {
-    return platform::toCp1251(form().StatusBar1->panelText(1));
+    return platform::toCp1251(form().statusPanels->panelText(1));
 }
 
 std::string TimerFixture::text(const QAbstractButton* button) const {

@@ -26,8 +26,8 @@ protected:
                          const std::string& dinner = "19:00:00") const;
 
     // Runs the start-up sequence; the windows live until the test ends.
-    TForm1& start();
-    TForm1& form() { return *windows->Form1; }
+    MainWindow& start();
+    MainWindow& form() { return *windows->mainWindow; }
 
     // Sets the clock and runs one tick.
     void tickAt(int h, int m, int s, int ms = 0);

@@ -15,7 +15,7 @@ const std::string Path = "C:\\Program Files\\ZUL\\VAROZ\\mhf.his";
 std::unique_ptr<LineList> loaded(const TempDriveC& drive, std::string_view bytes) {
     drive.write("mhf.his", bytes);
     auto list = std::make_unique<LineList>();
-    list->LoadFile(Path);
+    list->loadFile(Path);
     return list;
 }
 
@@ -33,8 +33,8 @@ TEST_P(LineBreaks, LoadAsLinesAndSaveAsCrLf) {
     const auto list = loaded(drive, GetParam().file);
     ASSERT_EQ(list->lineCount(), static_cast<int>(GetParam().lines.size()));
     for (int i = 0; i < list->lineCount(); ++i)
-        EXPECT_EQ(list->LineAt(i), GetParam().lines[i]) << "line " << i;
-    list->SaveFile(Path);
+        EXPECT_EQ(list->lineAt(i), GetParam().lines[i]) << "line " << i;
+    list->saveFile(Path);
     EXPECT_EQ(drive.read("mhf.his"), GetParam().saved);
 }
 
@@ -56,37 +56,37 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LineList, FixedSlotsReadEmptyAndWriteNothingPastTheEnd) {
     TempDriveC drive;
     const auto list = loaded(drive, "a\r\nb\r\nc");
-    EXPECT_EQ(list->LineAt(5), "");
-    EXPECT_EQ(list->LineAt(-1), "");
-    list->ReplaceLine(5, "x");
-    list->ReplaceLine(3, "x");
-    list->ReplaceLine(-1, "x");
-    list->SaveFile(Path);
+    EXPECT_EQ(list->lineAt(5), "");
+    EXPECT_EQ(list->lineAt(-1), "");
+    list->replaceLine(5, "x");
+    list->replaceLine(3, "x");
+    list->replaceLine(-1, "x");
+    list->saveFile(Path);
     EXPECT_EQ(drive.read("mhf.his"), "a\r\nb\r\nc");
 }
 
 TEST(LineList, EmptyLastLineIsASlotLikeAnyOther) {
     TempDriveC drive;
     const auto list = loaded(drive, "a\r\nb\r\n");
-    list->ReplaceLine(3, "c");
+    list->replaceLine(3, "c");
     EXPECT_EQ(list->text(), "a\r\nb\r\n");
-    list->ReplaceLine(2, "c");
-    list->SaveFile(Path);
+    list->replaceLine(2, "c");
+    list->saveFile(Path);
     EXPECT_EQ(drive.read("mhf.his"), "a\r\nb\r\nc");
 }
 
 TEST(LineList, ReplaceKeepsOtherLinesAndBreaks) {
     LineList list(crlf({"opt", "0:00:10", "0:00:15", ""}));
-    list.ReplaceLine(1, "1:00:00");
+    list.replaceLine(1, "1:00:00");
     EXPECT_EQ(list.text(), crlf({"opt", "1:00:00", "0:00:15", ""}));
 }
 
 TEST(LineList, LongLineReadsAsItsFirst4096Characters) {
     TempDriveC drive;
     const auto list = loaded(drive, std::string(5000, 'x') + "\r\nshort");
-    EXPECT_EQ(list->LineAt(0), std::string(4096, 'x'));
-    EXPECT_EQ(list->LineAt(1), "short");
-    list->SaveFile(Path);
+    EXPECT_EQ(list->lineAt(0), std::string(4096, 'x'));
+    EXPECT_EQ(list->lineAt(1), "short");
+    list->saveFile(Path);
     EXPECT_EQ(drive.read("mhf.his").size(), 5000u + 7u);
 }
 
@@ -94,7 +94,7 @@ TEST(LineList, FailedLoadNamesPathAndKeepsText) {
     TempDriveC drive;
     LineList list(crlf({"1", "", ""}));
     try {
-        list.LoadFile(Path);
+        list.loadFile(Path);
         FAIL();
     } catch (const platform::FileOpenError& error) {
         EXPECT_EQ(std::string(error.what()),
@@ -108,12 +108,12 @@ TEST(LineList, TextAboveCapacityIsRefusedAndTextKept) {
     LineList list("kept");
     // Exactly at capacity loads; one byte more, or breaks that grow past it as CR LF, do not.
     drive.write("mhf.his", std::string(LineList::Capacity, 'x'));
-    EXPECT_NO_THROW(list.LoadFile(Path));
+    EXPECT_NO_THROW(list.loadFile(Path));
     list.setText("kept");
     drive.write("mhf.his", std::string(LineList::Capacity + 1, 'x'));
-    EXPECT_THROW(list.LoadFile(Path), platform::CapacityError);
+    EXPECT_THROW(list.loadFile(Path), platform::CapacityError);
     drive.write("mhf.his", std::string(LineList::Capacity - 10, 'x') + std::string(20, '\n'));
-    EXPECT_THROW(list.LoadFile(Path), platform::CapacityError);
+    EXPECT_THROW(list.loadFile(Path), platform::CapacityError);
     EXPECT_EQ(list.text(), "kept");
 }
 
@@ -121,18 +121,18 @@ TEST(LineList, LoadingTwiceEqualsLoadingOnce) {
     TempDriveC drive;
     const auto list = loaded(drive, "1\n2\n");
     const std::string once = list->text();
-    list->LoadFile(Path);
+    list->loadFile(Path);
     EXPECT_EQ(list->text(), once);
 }
 
 TEST(LineList, BuiltInEmptyLinesAndGrowing) {
     LineList list(LineList::emptyLines(216));
     EXPECT_EQ(list.lineCount(), 217);
-    list.Grow(220);
+    list.grow(220);
     EXPECT_EQ(list.lineCount(), 220);
-    list.ReplaceLine(219, "x");
-    EXPECT_EQ(list.LineAt(219), "x");
-    list.Grow(10);
+    list.replaceLine(219, "x");
+    EXPECT_EQ(list.lineAt(219), "x");
+    list.grow(10);
     EXPECT_EQ(list.lineCount(), 220);
 }
 
@@ -142,9 +142,9 @@ TEST(LineList, EveryChangeIsAnnouncedAndDisplayedDecoded) {
     LineList list;
     int changes = 0;
     QObject::connect(&list, &LineList::changed, [&] { ++changes; });
-    list.LoadFile(Path);
-    list.ReplaceLine(1, "3");
-    list.ReplaceLine(9, "ignored");
+    list.loadFile(Path);
+    list.replaceLine(1, "3");
+    list.replaceLine(9, "ignored");
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(list.displayText(), QStringLiteral("День\n3"));
 }

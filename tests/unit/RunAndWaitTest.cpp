@@ -28,8 +28,8 @@ class CommandLine : public testing::TestWithParam<CommandLineCase> {};
 
 TEST_P(CommandLine, IsQuotedPathBlankAndParametersInTheProgramsFolder) {
     const CommandLineCase& c = GetParam();
-    EXPECT_EQ(platform::BuildCommandLine(c.path, c.parameters), c.commandLine);
-    EXPECT_EQ(platform::WorkingDirectoryOf(c.path), c.workingDirectory);
+    EXPECT_EQ(platform::buildCommandLine(c.path, c.parameters), c.commandLine);
+    EXPECT_EQ(platform::workingDirectoryOf(c.path), c.workingDirectory);
 }
 
 const std::string LongPath = "C:\\" + std::string(240, 'a') + "\\Quorp.exe";
@@ -64,7 +64,7 @@ void PrintTo(const SplitCase& c, std::ostream* out) {
 class Split : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(Split, FollowsTheWindowsRules) {
-    EXPECT_EQ(platform::SplitCommandLine(GetParam().commandLine), GetParam().arguments);
+    EXPECT_EQ(platform::splitCommandLine(GetParam().commandLine), GetParam().arguments);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,7 +119,7 @@ TEST(RunAndWait, StartsTheProgramInItsFolderAndWaitsForItsEnd) {
     ASSERT_GE(leftOpen, 3);
     setenv("INHERITED_FD", std::to_string(leftOpen).c_str(), 1);
 
-    const bool started = platform::RunAndWait(Folder + "report.sh", "a \"b c\" d\\\"e", 1);
+    const bool started = platform::runAndWait(Folder + "report.sh", "a \"b c\" d\\\"e", 1);
     ::close(leftOpen);
 
     EXPECT_TRUE(started);
@@ -150,7 +150,7 @@ TEST_P(ProgramThatCannotStart, GivesFalseAtOnce) {
     const NotStartedCase& c = GetParam();
     if (!c.installAs.empty())
         install(drive, c.installAs, c.content, c.permissions);
-    EXPECT_FALSE(platform::RunAndWait(c.path, "", 1));
+    EXPECT_FALSE(platform::runAndWait(c.path, "", 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-using common::FormatTime;
-using common::ParseTime;
+using common::formatTime;
+using common::parseTime;
 
 namespace {
 
@@ -25,7 +25,7 @@ struct FormatCase {
 class FormatTimeTest : public testing::TestWithParam<FormatCase> {};
 
 TEST_P(FormatTimeTest, GivesCanonicalText) {
-    EXPECT_EQ(FormatTime(GetParam().value), GetParam().text);
+    EXPECT_EQ(formatTime(GetParam().value), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,7 +62,7 @@ struct ParseCase {
 class ParseTimeAccepts : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseTimeAccepts, GivesValue) {
-    EXPECT_EQ(ParseTime(GetParam().text), GetParam().value);
+    EXPECT_EQ(parseTime(GetParam().text), GetParam().value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,7 +93,7 @@ class ParseTimeRefuses : public testing::TestWithParam<const char*> {};
 TEST_P(ParseTimeRefuses, NamesTextExactly) {
     const std::string text = GetParam();
     try {
-        ParseTime(text);
+        parseTime(text);
         FAIL() << "accepted '" << text << "'";
     } catch (const platform::ConvertError& error) {
         EXPECT_EQ(std::string(error.what()), "'" + text + "' is not a valid time");
@@ -107,35 +107,35 @@ INSTANTIATE_TEST_SUITE_P(Texts, ParseTimeRefuses,
                                          "1:00:00.", "1:00:00.1000", "1:00.5", "12345", "10000:00",
                                          "A", "AM", "1:00 A", "x1"));
 
-TEST(ParseTime, RoundTripsCanonicalTexts) {
+TEST(parseTime, RoundTripsCanonicalTexts) {
     for (int h = 0; h < 24; ++h)
         for (int m = 0; m < 60; m += 7)
             for (int s = 0; s < 60; s += 13) {
-                const std::string text = FormatTime(hms(h, m, s));
-                EXPECT_EQ(FormatTime(ParseTime(text)), text);
+                const std::string text = formatTime(hms(h, m, s));
+                EXPECT_EQ(formatTime(parseTime(text)), text);
             }
-    EXPECT_EQ(ParseTime("23:59:59"), 86'399.0 / 86'400.0);
+    EXPECT_EQ(parseTime("23:59:59"), 86'399.0 / 86'400.0);
 }
 
-TEST(ParseTime, DifferentFormsGiveTheSameValue) {
-    EXPECT_EQ(ParseTime("7:00:00"), ParseTime("07:00"));
-    EXPECT_EQ(ParseTime("7:00:00"), ParseTime(" 7 AM"));
-    EXPECT_NE(FormatTime(ParseTime("07:00")), "07:00");
+TEST(parseTime, DifferentFormsGiveTheSameValue) {
+    EXPECT_EQ(parseTime("7:00:00"), parseTime("07:00"));
+    EXPECT_EQ(parseTime("7:00:00"), parseTime(" 7 AM"));
+    EXPECT_NE(formatTime(parseTime("07:00")), "07:00");
 }
 
-TEST(CurrentTime, ReadsTheClockWithMilliseconds) {
+TEST(currentTime, ReadsTheClockWithMilliseconds) {
     testing_support::FixedClock clock({2026, 12, 15, 7, 0, 0, 0});
-    EXPECT_EQ(common::CurrentTime(), ParseTime("7:00:00"));
+    EXPECT_EQ(common::currentTime(), parseTime("7:00:00"));
     clock.setTime(23, 59, 59, 999);
-    EXPECT_EQ(FormatTime(common::CurrentTime()), "23:59:59");
-    EXPECT_EQ(common::CurrentTime(), hms(23, 59, 59, 999));
+    EXPECT_EQ(formatTime(common::currentTime()), "23:59:59");
+    EXPECT_EQ(common::currentTime(), hms(23, 59, 59, 999));
 }
 
-TEST(TodayText, IsDayMonthYearWithZeros) {
+TEST(todayText, IsDayMonthYearWithZeros) {
     testing_support::FixedClock clock({2007, 6, 29, 12, 0, 0, 0});
-    EXPECT_EQ(common::TodayText(), "29.06.2007");
+    EXPECT_EQ(common::todayText(), "29.06.2007");
     clock.setDate(2026, 1, 5);
-    EXPECT_EQ(common::TodayText(), "05.01.2026");
+    EXPECT_EQ(common::todayText(), "05.01.2026");
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 
 namespace {
 
-using common::ParseTime;
+using common::parseTime;
 
 common::DayFraction at(int h, int m, int s, int ms = 0) {
     return (h * 3'600'000.0 + m * 60'000.0 + s * 1000.0 + ms) / common::MillisecondsPerDay;
@@ -22,7 +22,7 @@ struct GreetingCase {
 class GreetingChoice : public testing::TestWithParam<GreetingCase> {};
 
 TEST_P(GreetingChoice, ByTimeOfDayWithExclusiveBounds) {
-    EXPECT_EQ(GreetingFor(GetParam().time), GetParam().greeting);
+    EXPECT_EQ(greetingFor(GetParam().time), GetParam().greeting);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,8 +51,8 @@ struct ThresholdCase {
 class Thresholds : public testing::TestWithParam<ThresholdCase> {};
 
 TEST_P(Thresholds, FiveMinutesEitherSideAsFormatted) {
-    EXPECT_EQ(EarlyThreshold(GetParam().period), GetParam().early);
-    EXPECT_EQ(LateThreshold(GetParam().period), GetParam().late);
+    EXPECT_EQ(earlyThreshold(GetParam().period), GetParam().early);
+    EXPECT_EQ(lateThreshold(GetParam().period), GetParam().late);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,8 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Thresholds, UnreadablePeriodNamesItsText) {
     for (const char* period : {"", "word", "1:60"}) {
-        EXPECT_THROW(EarlyThreshold(period), platform::ConvertError) << period;
-        EXPECT_THROW(LateThreshold(period), platform::ConvertError) << period;
+        EXPECT_THROW(earlyThreshold(period), platform::ConvertError) << period;
+        EXPECT_THROW(lateThreshold(period), platform::ConvertError) << period;
     }
 }
 
@@ -79,12 +79,12 @@ TEST(DataFiles, BuiltInContentNeverReplacesAnExistingFile) {
     testing_support::TempDriveC drive;
     LineList builtIn(LineList::emptyLines(216));
     // No file yet: the built-in list may make one.
-    SaveDataFile(builtIn, History);
+    saveDataFile(builtIn, History);
     EXPECT_EQ(drive.read("mhf.his"), LineList::emptyLines(216));
     // A file that is there and was not read is kept, with a message naming it.
     drive.write("mhf.his", "3\r\n1:00:00");
     try {
-        SaveDataFile(builtIn, History);
+        saveDataFile(builtIn, History);
         FAIL();
     } catch (const platform::FileCreateError& error) {
         EXPECT_EQ(std::string(error.what()),
@@ -94,20 +94,20 @@ TEST(DataFiles, BuiltInContentNeverReplacesAnExistingFile) {
     EXPECT_EQ(drive.read("mhf.his"), "3\r\n1:00:00");
     // Once loaded from a file, the list is the user's data and is saved.
     LineList loaded;
-    loaded.LoadFile(History);
-    loaded.ReplaceLine(0, "4");
-    SaveDataFile(loaded, History);
+    loaded.loadFile(History);
+    loaded.replaceLine(0, "4");
+    saveDataFile(loaded, History);
     EXPECT_EQ(drive.read("mhf.his"), "4\r\n1:00:00");
 }
 
 TEST(DataFiles, HistoriesGrowToTakeTheirNextEntry) {
     LineList history("0\r\n\r\n");
-    MakeRoomFor(history, 5);
-    history.ReplaceLine(5, "0:10:00");
+    makeRoomFor(history, 5);
+    history.replaceLine(5, "0:10:00");
     EXPECT_EQ(history.lineCount(), 6);
-    EXPECT_EQ(history.LineAt(5), "0:10:00");
+    EXPECT_EQ(history.lineAt(5), "0:10:00");
     // A count far beyond any real history does not grow the list past its capacity.
-    MakeRoomFor(history, 2'147'483'647LL + 1);
+    makeRoomFor(history, 2'147'483'647LL + 1);
     EXPECT_EQ(history.lineCount(), 6);
 }
 

@@ -20,17 +20,17 @@ using DateText = std::string;
 inline constexpr double MillisecondsPerDay = 86'400'000.0;
 
 // The local wall-clock time of day now, with its milliseconds.
-DayFraction CurrentTime();
+DayFraction currentTime();
 
 // The local date now.
-DateText TodayText();
+DateText todayText();
 
 // The canonical text of a value: rounded to whole milliseconds (half to even), a negative value
 // by its magnitude, whole days dropped, milliseconds cut.
-TimeText FormatTime(DayFraction value);
+TimeText formatTime(DayFraction value);
 
 // The value of a written time (see the grammar in TimeText.cpp). Throws platform::ConvertError
 // "'%s' is not a valid time" naming the text exactly as passed.
-DayFraction ParseTime(std::string_view text);
+DayFraction parseTime(std::string_view text);
 
 } // namespace common

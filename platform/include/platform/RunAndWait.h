@@ -12,24 +12,24 @@ namespace platform {
 
 // A double quote, the path, a double quote and one blank, then the parameters; cut to its first
 // 255 characters.
-std::string BuildCommandLine(std::string_view programPath, std::string_view parameters);
+std::string buildCommandLine(std::string_view programPath, std::string_view parameters);
 
 // The path up to and including its last backslash or colon; empty when it has neither.
-std::string WorkingDirectoryOf(std::string_view programPath);
+std::string workingDirectoryOf(std::string_view programPath);
 
 // The arguments of a command line by the Windows rules. The first one, the program, ends at the
 // closing double quote when it starts with one, otherwise at the first blank or tab. In the
 // others blanks and tabs separate, double quotes group, backslashes are literal unless a double
 // quote follows them: 2n backslashes and a quote give n backslashes and toggle the grouping,
 // 2n+1 backslashes and a quote give n backslashes and a literal quote.
-std::vector<std::string> SplitCommandLine(std::string_view commandLine);
+std::vector<std::string> splitCommandLine(std::string_view commandLine);
 
 // Starts the program with the command line and working directory built as above, with this
 // program's environment and no other open file, and waits until it has ended. True when it was
 // started (it has then also ended); false, with nothing reported, when it could not be started.
 // Its exit status is not read. showWindow is the Windows show-window code the caller passes
 // (1 shows the window normally); the window system here has no such setting, so it is ignored.
-bool RunAndWait(std::string_view programPath, std::string_view parameters,
+bool runAndWait(std::string_view programPath, std::string_view parameters,
                 unsigned short showWindow);
 
 } // namespace platform

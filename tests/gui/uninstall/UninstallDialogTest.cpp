@@ -1,4 +1,4 @@
-#include "Unit6.h"
+#include "UninstallDialog.h"
 
 #include "TestSupport.h"
 #include "UninstallTestSupport.h"
@@ -28,14 +28,14 @@ std::string fileName(std::string_view windowsPath) {
     return std::string(windowsPath.substr(windowsPath.rfind('\\') + 1));
 }
 
-class UninstallDialog : public testing::Test {
+class UninstallDialogTest : public testing::Test {
 protected:
     void SetUp() override {
         for (const std::string_view path : common::install::RemovalList)
             drive.write(fileName(path), "installed");
         drive.write("Quorp.exe", "the uninstaller itself");
         drive.write("notes.txt", "a file of the user's");
-        form = std::make_unique<uninstaller::TForm1>();
+        form = std::make_unique<uninstaller::UninstallDialog>();
         form->show();
     }
 
@@ -43,13 +43,13 @@ protected:
 
     void confirmAt(int hour, int minute, int second, int millisecond) {
         clock.setTime(hour, minute, second, millisecond);
-        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        QTest::mouseClick(form->yesButton, Qt::LeftButton);
     }
 
     void tickAt(int day, int hour, int minute, int second, int millisecond = 0) {
         clock.setDate(2026, 12, day);
         clock.setTime(hour, minute, second, millisecond);
-        form->Timer1Timer();
+        form->countdownTick();
     }
 
     // The files of the removal list that are still there.
@@ -69,10 +69,10 @@ protected:
     void expectRemoved() const {
         EXPECT_TRUE(remaining().empty());
         expectOthersKept();
-        EXPECT_TRUE(form->Button3->isVisible());
-        EXPECT_FALSE(form->Label1->isVisible());
-        EXPECT_FALSE(form->Label2->isVisible());
-        EXPECT_FALSE(form->Timer1->isActive());
+        EXPECT_TRUE(form->doneButton->isVisible());
+        EXPECT_FALSE(form->question->isVisible());
+        EXPECT_FALSE(form->elapsedLabel->isVisible());
+        EXPECT_FALSE(form->countdownTimer->isActive());
     }
 
     void expectOthersKept() const {
@@ -84,10 +84,10 @@ protected:
     TempDriveC drive;
     FixedClock clock{{2026, 12, 15, 10, 0, 0, 0}};
     RecordingErrorBox errors;
-    std::unique_ptr<uninstaller::TForm1> form;
+    std::unique_ptr<uninstaller::UninstallDialog> form;
 };
 
-TEST_F(UninstallDialog, IsASmallRedToolWindowAskingTheQuestion) {
+TEST_F(UninstallDialogTest, IsASmallRedToolWindowAskingTheQuestion) {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Удаление ZULTimer"));
     EXPECT_EQ(form->pos(), QPoint(314, 276));
     EXPECT_EQ(form->size(), QSize(424, 126));
@@ -100,18 +100,18 @@ TEST_F(UninstallDialog, IsASmallRedToolWindowAskingTheQuestion) {
     EXPECT_EQ(form->palette().color(QPalette::Window), QColor(255, 0, 0));
     EXPECT_TRUE(form->autoFillBackground());
 
-    EXPECT_EQ(form->Label1->text(), Question);
-    EXPECT_EQ(form->Label1->pos(), QPoint(8, 8));
-    EXPECT_EQ(form->Label1->palette().color(QPalette::WindowText), QColor(255, 255, 0));
-    EXPECT_EQ(form->Label1->font().pixelSize(), 16);
-    EXPECT_TRUE(form->Label1->font().bold());
-    EXPECT_EQ(form->Label3->text(), QStringLiteral("0:00:00"));
+    EXPECT_EQ(form->question->text(), Question);
+    EXPECT_EQ(form->question->pos(), QPoint(8, 8));
+    EXPECT_EQ(form->question->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    EXPECT_EQ(form->question->font().pixelSize(), 16);
+    EXPECT_TRUE(form->question->font().bold());
+    EXPECT_EQ(form->confirmationTimeLabel->text(), QStringLiteral("0:00:00"));
 
-    EXPECT_EQ(form->focusWidget(), form->Button1);
-    EXPECT_EQ(form->Button1->nextInFocusChain(), form->Button2);
-    EXPECT_EQ(form->Button2->nextInFocusChain(), form->Button3);
-    EXPECT_FALSE(form->Timer1->isActive());
-    EXPECT_EQ(form->Timer1->interval(), 1000);
+    EXPECT_EQ(form->focusWidget(), form->noButton);
+    EXPECT_EQ(form->noButton->nextInFocusChain(), form->yesButton);
+    EXPECT_EQ(form->yesButton->nextInFocusChain(), form->doneButton);
+    EXPECT_FALSE(form->countdownTimer->isActive());
+    EXPECT_EQ(form->countdownTimer->interval(), 1000);
 }
 
 struct ControlCase {
@@ -125,7 +125,7 @@ void PrintTo(const ControlCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class UninstallDialogControl : public UninstallDialog,
+class UninstallDialogControl : public UninstallDialogTest,
                                public testing::WithParamInterface<ControlCase> {};
 
 TEST_P(UninstallDialogControl, HasItsPlaceTextAndVisibility) {
@@ -145,35 +145,36 @@ TEST_P(UninstallDialogControl, HasItsPlaceTextAndVisibility) {
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, UninstallDialogControl,
-    testing::Values(ControlCase{"Label2", QRect(184, 104, 3, 13), QString(), false},
-                    ControlCase{"Label3", QRect(24, 40, 36, 13), QStringLiteral("0:00:00"), false},
-                    ControlCase{"Button1", QRect(88, 56, 97, 41), QStringLiteral("< НЕТ"), true},
-                    ControlCase{"Button2", QRect(248, 56, 97, 41), QStringLiteral("ДА >"), true},
-                    ControlCase{"Button3", QRect(144, 32, 137, 65), QStringLiteral("Удалено"),
+    testing::Values(ControlCase{"elapsedLabel", QRect(184, 104, 3, 13), QString(), false},
+                    ControlCase{"confirmationTimeLabel", QRect(24, 40, 36, 13),
+                                QStringLiteral("0:00:00"), false},
+                    ControlCase{"noButton", QRect(88, 56, 97, 41), QStringLiteral("< НЕТ"), true},
+                    ControlCase{"yesButton", QRect(248, 56, 97, 41), QStringLiteral("ДА >"), true},
+                    ControlCase{"doneButton", QRect(144, 32, 137, 65), QStringLiteral("Удалено"),
                                 false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(UninstallDialog, ConfirmationAsksTheRunningTimerToQuitAndStartsTheCountdown) {
+TEST_F(UninstallDialogTest, ConfirmationAsksTheRunningTimerToQuitAndStartsTheCountdown) {
     QuitTarget timer(QStringLiteral("VAROZ"));
     ASSERT_TRUE(timer.ready());
 
     confirmAt(10, 0, 0, 400);
 
     EXPECT_TRUE(timer.endsAfterQuit());
-    EXPECT_EQ(form->Label3->text(), QStringLiteral("10:00:00"));
-    EXPECT_EQ(form->Label1->text(), ProgressText);
-    EXPECT_EQ(form->Label1->text().size(), 31);
-    EXPECT_TRUE(form->Label1->isVisible());
-    EXPECT_FALSE(form->Button1->isVisible());
-    EXPECT_FALSE(form->Button2->isVisible());
-    EXPECT_FALSE(form->Button3->isVisible());
-    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_EQ(form->confirmationTimeLabel->text(), QStringLiteral("10:00:00"));
+    EXPECT_EQ(form->question->text(), ProgressText);
+    EXPECT_EQ(form->question->text().size(), 31);
+    EXPECT_TRUE(form->question->isVisible());
+    EXPECT_FALSE(form->noButton->isVisible());
+    EXPECT_FALSE(form->yesButton->isVisible());
+    EXPECT_FALSE(form->doneButton->isVisible());
+    EXPECT_TRUE(form->countdownTimer->isActive());
     expectNothingRemoved();
 }
 
 struct Tick {
     int day, hour, minute, second, millisecond;
-    QString elapsed; // what Label2 holds after the tick
+    QString elapsed; // what elapsedLabel holds after the tick
     bool removed;    // whether the files are gone after it
 };
 
@@ -188,27 +189,27 @@ void PrintTo(const CountdownCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class UninstallCountdown : public UninstallDialog,
+class UninstallCountdown : public UninstallDialogTest,
                            public testing::WithParamInterface<CountdownCase> {};
 
 TEST_P(UninstallCountdown, RemovesAtTheFirstTickFiveSecondsAfterTheConfirmation) {
     const CountdownCase& c = GetParam();
     confirmAt(c.hour, c.minute, c.second, c.millisecond);
-    ASSERT_EQ(form->Label3->text(), c.confirmationTime);
+    ASSERT_EQ(form->confirmationTimeLabel->text(), c.confirmationTime);
 
     for (const Tick& tick : c.ticks) {
         SCOPED_TRACE(testing::Message() << "tick at " << tick.hour << ':' << tick.minute << ':'
                                         << tick.second << '.' << tick.millisecond);
         tickAt(tick.day, tick.hour, tick.minute, tick.second, tick.millisecond);
-        EXPECT_EQ(form->Label2->text(), tick.elapsed);
+        EXPECT_EQ(form->elapsedLabel->text(), tick.elapsed);
         if (tick.removed) {
             expectRemoved();
         } else {
             expectNothingRemoved();
-            EXPECT_EQ(form->Label1->text(), ProgressText);
-            EXPECT_TRUE(form->Label1->isVisible());
-            EXPECT_FALSE(form->Button3->isVisible());
-            EXPECT_TRUE(form->Timer1->isActive());
+            EXPECT_EQ(form->question->text(), ProgressText);
+            EXPECT_TRUE(form->question->isVisible());
+            EXPECT_FALSE(form->doneButton->isVisible());
+            EXPECT_TRUE(form->countdownTimer->isActive());
         }
     }
 }
@@ -259,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    {16, 0, 0, 4, 0, QStringLiteral("0:00:07"), true}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(UninstallDialog, MissingAndUndeletableFilesDoNotStopTheRemoval) {
+TEST_F(UninstallDialogTest, MissingAndUndeletableFilesDoNotStopTheRemoval) {
     std::filesystem::remove(drive.installed("bf.wav"));
     std::filesystem::remove(drive.installed("mhf.his"));
     std::filesystem::remove(drive.installed("gd.wav"));
@@ -270,22 +271,22 @@ TEST_F(UninstallDialog, MissingAndUndeletableFilesDoNotStopTheRemoval) {
 
     EXPECT_EQ(remaining(), std::vector<std::string>{"gd.wav"});
     EXPECT_TRUE(std::filesystem::is_directory(drive.installed("gd.wav") / "inside"));
-    EXPECT_TRUE(form->Button3->isVisible());
-    EXPECT_FALSE(form->Label1->isVisible());
+    EXPECT_TRUE(form->doneButton->isVisible());
+    EXPECT_FALSE(form->question->isVisible());
     expectOthersKept();
 }
 
-TEST_F(UninstallDialog, TheCountdownTicksByItselfAndStopsAfterTheRemoval) {
+TEST_F(UninstallDialogTest, TheCountdownTicksByItselfAndStopsAfterTheRemoval) {
     confirmAt(10, 0, 0, 0);
     clock.setTime(10, 0, 7);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Button3->isVisible(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->doneButton->isVisible(); }, 20000));
     expectRemoved();
 }
 
-TEST_F(UninstallDialog, LeftWithoutAnAnswerNeverCountsDown) {
+TEST_F(UninstallDialogTest, LeftWithoutAnAnswerNeverCountsDown) {
     clock.setTime(23, 59, 59);
     QApplication::processEvents();
-    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(form->countdownTimer->isActive());
     expectNothingRemoved();
 }
 
@@ -304,7 +305,7 @@ void PrintTo(const EndingCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class UninstallDialogEnding : public UninstallDialog,
+class UninstallDialogEnding : public UninstallDialogTest,
                               public testing::WithParamInterface<EndingCase> {};
 
 TEST_P(UninstallDialogEnding, EndsTheProgramWithExitCodeZero) {
@@ -317,7 +318,7 @@ TEST_P(UninstallDialogEnding, EndsTheProgramWithExitCodeZero) {
     QTimer::singleShot(0, form.get(), [&] {
         switch (c.ending) {
         case Ending::NoButton:
-            QTest::mouseClick(form->Button1, Qt::LeftButton);
+            QTest::mouseClick(form->noButton, Qt::LeftButton);
             break;
         case Ending::EnterOnTheFocusedAnswer:
             QTest::keyClick(form->focusWidget(), Qt::Key_Return);
@@ -326,7 +327,7 @@ TEST_P(UninstallDialogEnding, EndsTheProgramWithExitCodeZero) {
             form->close();
             break;
         case Ending::DoneButton:
-            QTest::mouseClick(form->Button3, Qt::LeftButton);
+            QTest::mouseClick(form->doneButton, Qt::LeftButton);
             break;
         }
     });

@@ -8,17 +8,17 @@
 class LineListView;
 class QLabel;
 
-class TForm5 : public SecondaryWindow {
+class InformationWindow : public SecondaryWindow {
     Q_OBJECT
 
 public:
-    explicit TForm5(QWidget* parent = nullptr);
+    explicit InformationWindow(QWidget* parent = nullptr);
 
-    QLabel* Label1;
+    QLabel* heading;
     // The information text. Built in: 167 empty lines, kept when the file cannot be read.
-    LineList Text;
-    LineListView* TextView;
+    LineList readMe;
+    LineListView* readMeView;
 
     // Loads the information text from "ReadMe.txt".
-    void FormCreate();
+    void loadReadMe();
 };

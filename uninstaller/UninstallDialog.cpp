@@ -1,4 +1,4 @@
-#include "Unit6.h"
+#include "UninstallDialog.h"
 
 #include "common/InstallPaths.h"
 #include "common/TimeText.h"
@@ -50,10 +50,10 @@ QPushButton* answerButton(QWidget* parent, const QString& text, int left, int to
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent)
+UninstallDialog::UninstallDialog(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("UninstallDialog"));
     setWindowTitle(QStringLiteral("Удаление ZULTimer"));
     setFixedSize(424, 126);
     move(314, 276);
@@ -63,96 +63,97 @@ TForm1::TForm1(QWidget* parent)
     setPalette(red);
     setAutoFillBackground(true);
 
-    Label1 = new QLabel(Question, this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(8, 8);
-    Label1->setFont(dialogFont(16, true));
-    QPalette yellow = Label1->palette();
+    question = new QLabel(Question, this);
+    question->setObjectName(QStringLiteral("question"));
+    question->move(8, 8);
+    question->setFont(dialogFont(16, true));
+    QPalette yellow = question->palette();
     yellow.setColor(QPalette::WindowText, QColor(255, 255, 0));
-    Label1->setPalette(yellow);
-    Label1->adjustSize();
+    question->setPalette(yellow);
+    question->adjustSize();
 
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(184, 104, 3, 13);
-    Label2->hide();
+    elapsedLabel = new QLabel(this);
+    elapsedLabel->setObjectName(QStringLiteral("elapsedLabel"));
+    elapsedLabel->setGeometry(184, 104, 3, 13);
+    elapsedLabel->hide();
 
-    Label3 = new QLabel(QStringLiteral("0:00:00"), this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setGeometry(24, 40, 36, 13);
-    Label3->hide();
+    confirmationTimeLabel = new QLabel(QStringLiteral("0:00:00"), this);
+    confirmationTimeLabel->setObjectName(QStringLiteral("confirmationTimeLabel"));
+    confirmationTimeLabel->setGeometry(24, 40, 36, 13);
+    confirmationTimeLabel->hide();
 
-    Button1 = answerButton(this, QStringLiteral("< НЕТ"), 88, 56, 97, 41);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = answerButton(this, QStringLiteral("ДА >"), 248, 56, 97, 41);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button3 = answerButton(this, QStringLiteral("Удалено"), 144, 32, 137, 65);
-    Button3->setObjectName(QStringLiteral("Button3"));
-    Button3->hide();
-    setTabOrder(Button1, Button2);
-    setTabOrder(Button2, Button3);
+    noButton = answerButton(this, QStringLiteral("< НЕТ"), 88, 56, 97, 41);
+    noButton->setObjectName(QStringLiteral("noButton"));
+    yesButton = answerButton(this, QStringLiteral("ДА >"), 248, 56, 97, 41);
+    yesButton->setObjectName(QStringLiteral("yesButton"));
+    doneButton = answerButton(this, QStringLiteral("Удалено"), 144, 32, 137, 65);
+    doneButton->setObjectName(QStringLiteral("doneButton"));
+    doneButton->hide();
+    setTabOrder(noButton, yesButton);
+    setTabOrder(yesButton, doneButton);
     // The first answer in tab order has the focus, so Enter or Space at once answers no.
-    Button1->setFocus();
+    noButton->setFocus();
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
-    Timer1->setTimerType(Qt::PreciseTimer);
+    countdownTimer = new QTimer(this);
+    countdownTimer->setObjectName(QStringLiteral("countdownTimer"));
+    countdownTimer->setInterval(1000);
+    countdownTimer->setTimerType(Qt::PreciseTimer);
 
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { platform::guarded([this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this,
-            [this] { platform::guarded([this] { Button2Click(); }); });
-    connect(Button3, &QPushButton::clicked, this,
-            [this] { platform::guarded([this] { Button3Click(); }); });
-    connect(Timer1, &QTimer::timeout, this,
-            [this] { platform::guarded([this] { Timer1Timer(); }); });
+    connect(noButton, &QPushButton::clicked, this,
+            [this] { platform::guarded([this] { decline(); }); });
+    connect(yesButton, &QPushButton::clicked, this,
+            [this] { platform::guarded([this] { confirm(); }); });
+    connect(doneButton, &QPushButton::clicked, this,
+            [this] { platform::guarded([this] { finish(); }); });
+    connect(countdownTimer, &QTimer::timeout, this,
+            [this] { platform::guarded([this] { countdownTick(); }); });
 }
 
-void TForm1::Button1Click() {
+void UninstallDialog::decline() {
     close();
 }
 
-void TForm1::Button2Click() {
+void UninstallDialog::confirm() {
     // Whether a timer is running or not, the removal goes on; nothing waits for its answer.
     platform::postQuitRequest(TimerTitle);
-    Label3->setText(platform::fromCp1251(common::FormatTime(common::CurrentTime())));
-    Button1->hide();
-    Button2->hide();
-    Label1->setText(ProgressText);
-    Label1->adjustSize();
-    Timer1->start();
+    confirmationTimeLabel->setText(platform::fromCp1251(common::formatTime(common::currentTime())));
+    noButton->hide();
+    yesButton->hide();
+    question->setText(ProgressText);
+    question->adjustSize();
+    countdownTimer->start();
 }
 
-void TForm1::Button3Click() {
+void UninstallDialog::finish() {
     close();
 }
 
-void TForm1::Timer1Timer() {
-    const common::DayFraction confirmed = common::ParseTime(platform::toCp1251(Label3->text()));
-    common::DayFraction elapsed = common::CurrentTime() - confirmed;
+void UninstallDialog::countdownTick() {
+    const common::DayFraction confirmed =
+        common::parseTime(platform::toCp1251(confirmationTimeLabel->text()));
+    common::DayFraction elapsed = common::currentTime() - confirmed;
     // The dialog keeps the time of day only: a time before the confirmation time means that
     // midnight has passed since, so the countdown goes on across it instead of starting over.
     if (elapsed < 0)
         elapsed += 1;
-    Label2->setText(platform::fromCp1251(common::FormatTime(elapsed)));
+    elapsedLabel->setText(platform::fromCp1251(common::formatTime(elapsed)));
     // A threshold rather than an exact second, so that a late tick cannot miss the removal.
     if (std::llround(elapsed * common::MillisecondsPerDay) >= RemovalDelayMs)
         removeInstallation();
 }
 
-void TForm1::removeInstallation() {
+void UninstallDialog::removeInstallation() {
     // Each file is tried whatever became of the one before; a file that stays is not reported.
     for (const std::string_view path : common::install::RemovalList)
         platform::deleteFile(path);
-    Button3->show();
-    Label2->hide();
-    Label1->hide();
+    doneButton->show();
+    elapsedLabel->hide();
+    question->hide();
     // The removal has done its work: no later tick runs it again.
-    Timer1->stop();
+    countdownTimer->stop();
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void UninstallDialog::closeEvent(QCloseEvent* event) {
     event->accept();
     // A tool window does not end the application when it closes; the dialog is the program's
     // main window, so its close ends the program, with exit code 0 whatever the state.

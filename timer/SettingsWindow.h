@@ -11,31 +11,31 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TForm3 : public SecondaryWindow {
+class SettingsWindow : public SecondaryWindow {
     Q_OBJECT
 
 public:
-    // opt is the main window's settings list, already loaded; the window keeps working on it.
-    explicit TForm3(LineList& opt, QWidget* parent = nullptr);
+    // settings is the main window's settings list, already loaded; the window keeps working on it.
+    explicit SettingsWindow(LineList& settings, QWidget* parent = nullptr);
 
     // The access password as typed, shown masked.
-    QLineEdit* LE1;
-    QLineEdit* LE2; // work period, settings line 1
-    QLineEdit* LE3; // break, settings line 2
-    QLineEdit* LE4; // breakfast time, settings line 4
-    QLineEdit* LE5; // lunch time, settings line 5
-    QLineEdit* LE6; // dinner time, settings line 6
-    QPushButton* Button1;
+    QLineEdit* passwordEdit;
+    QLineEdit* workPeriodEdit; // work period, settings line 1
+    QLineEdit* breakEdit;      // break, settings line 2
+    QLineEdit* breakfastEdit;  // breakfast time, settings line 4
+    QLineEdit* lunchEdit;      // lunch time, settings line 5
+    QLineEdit* dinnerEdit;     // dinner time, settings line 6
+    QPushButton* saveButton;
 
-    // Copies settings lines 1, 2, 4, 5 and 6 into LE2 to LE6.
-    void FormCreate();
+    // Copies settings lines 1, 2, 4, 5 and 6 into workPeriodEdit to dinnerEdit.
+    void copySettings();
     // "Сохранить": hides the window, then writes the boxes into the settings list when the
     // password matches and the work period and break are not empty.
-    void Button1Click();
+    void save();
 
 private:
     QLineEdit* labelledEdit(const char* label, int left, int top);
     bool passwordMatches() const;
 
-    LineList& opt_;
+    LineList& settings_;
 };

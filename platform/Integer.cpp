@@ -33,8 +33,5 @@ int toInteger(std::string_view text) {
     return static_cast<int>(value);
 }
 
-std::string integerText(int value) {
-    return std::to_string(value);
-}
 
 } // namespace platform

@@ -120,13 +120,7 @@ std::vector<std::string> splitCommandLine(std::string_view commandLine) {
     return arguments;
 }
 
-bool runAndWait(std::string_view programPath, std::string_view parameters,
-                unsigned short showWindow) {
-    // Windows lets the starter say how the program's first window shows (normal, minimised,
-    // maximised); X11 and Wayland leave that to the program and the window manager, so the code
-    // is accepted and has no effect.
-    static_cast<void>(showWindow);
-
+bool runAndWait(std::string_view programPath, std::string_view parameters) {
     const std::string commandLine = buildCommandLine(programPath, parameters);
     const std::string directory = workingDirectoryOf(programPath);
     const std::vector<std::string> arguments = splitCommandLine(commandLine);

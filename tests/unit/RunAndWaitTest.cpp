@@ -119,7 +119,7 @@ TEST(RunAndWait, StartsTheProgramInItsFolderAndWaitsForItsEnd) {
     ASSERT_GE(leftOpen, 3);
     setenv("INHERITED_FD", std::to_string(leftOpen).c_str(), 1);
 
-    const bool started = platform::runAndWait(Folder + "report.sh", "a \"b c\" d\\\"e", 1);
+    const bool started = platform::runAndWait(Folder + "report.sh", "a \"b c\" d\\\"e");
     ::close(leftOpen);
 
     EXPECT_TRUE(started);
@@ -150,7 +150,7 @@ TEST_P(ProgramThatCannotStart, GivesFalseAtOnce) {
     const NotStartedCase& c = GetParam();
     if (!c.installAs.empty())
         install(drive, c.installAs, c.content, c.permissions);
-    EXPECT_FALSE(platform::runAndWait(c.path, "", 1));
+    EXPECT_FALSE(platform::runAndWait(c.path, ""));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -7,8 +7,6 @@
 
 namespace common::install {
 
-inline constexpr std::string_view Folder = "C:\\Program Files\\ZUL\\VAROZ\\";
-
 inline constexpr std::string_view SettingsFile = "C:\\Program Files\\ZUL\\VAROZ\\mofft.opt";
 inline constexpr std::string_view DayHistoryFile = "C:\\Program Files\\ZUL\\VAROZ\\mhf.his";
 inline constexpr std::string_view AllTimeHistoryFile = "C:\\Program Files\\ZUL\\VAROZ\\mhfai.his";
@@ -39,14 +37,9 @@ inline constexpr std::array<std::string_view, 10> Sounds = {
 
 // What the uninstaller deletes, in this order. Not the uninstaller itself, nor the folder.
 inline constexpr std::array<std::string_view, 16> RemovalList = {
-    "C:\\Program Files\\ZUL\\VAROZ\\bf.wav",    "C:\\Program Files\\ZUL\\VAROZ\\d.wav",
-    "C:\\Program Files\\ZUL\\VAROZ\\gd.wav",    "C:\\Program Files\\ZUL\\VAROZ\\ge.wav",
-    "C:\\Program Files\\ZUL\\VAROZ\\gm.wav",    "C:\\Program Files\\ZUL\\VAROZ\\gn.wav",
-    "C:\\Program Files\\ZUL\\VAROZ\\msetv.wav", "C:\\Program Files\\ZUL\\VAROZ\\msond.wav",
-    "C:\\Program Files\\ZUL\\VAROZ\\msptv.wav", "C:\\Program Files\\ZUL\\VAROZ\\s.wav",
-    "C:\\Program Files\\ZUL\\VAROZ\\VAROZ.exe", "C:\\Program Files\\ZUL\\VAROZ\\ReadMe.txt",
-    "C:\\Program Files\\ZUL\\VAROZ\\mcfft.his", "C:\\Program Files\\ZUL\\VAROZ\\mhf.his",
-    "C:\\Program Files\\ZUL\\VAROZ\\mhfai.his", "C:\\Program Files\\ZUL\\VAROZ\\mofft.opt",
+    BreakfastSound,    LunchSound,     DaySound,           EveningSound, MorningSound, NightSound,
+    WorkReminderSound, EndOfDaySound,  BreakReminderSound, DinnerSound,  TimerProgram, ReadMeFile,
+    CleanTemplateFile, DayHistoryFile, AllTimeHistoryFile, SettingsFile,
 };
 
 } // namespace common::install

@@ -11,7 +11,4 @@ namespace platform {
 // "'%s' is not a valid integer value" naming the text.
 int toInteger(std::string_view text);
 
-// The number in decimal, without leading zeros.
-std::string integerText(int value);
-
 } // namespace platform

@@ -27,9 +27,7 @@ std::vector<std::string> splitCommandLine(std::string_view commandLine);
 // Starts the program with the command line and working directory built as above, with this
 // program's environment and no other open file, and waits until it has ended. True when it was
 // started (it has then also ended); false, with nothing reported, when it could not be started.
-// Its exit status is not read. showWindow is the Windows show-window code the caller passes
-// (1 shows the window normally); the window system here has no such setting, so it is ignored.
-bool runAndWait(std::string_view programPath, std::string_view parameters,
-                unsigned short showWindow);
+// Its exit status is not read.
+bool runAndWait(std::string_view programPath, std::string_view parameters);
 
 } // namespace platform

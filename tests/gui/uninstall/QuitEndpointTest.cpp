@@ -122,7 +122,7 @@ TEST_F(QuitRequest, PostedDuringABlockingWaitIsTakenRightAfterIt) {
     ASSERT_TRUE(endpoint.isListening());
     QSignalSpy requests(&endpoint, &platform::QuitEndpoint::quitRequested);
 
-    ASSERT_TRUE(platform::runAndWait("C:\\Program Files\\ZUL\\VAROZ\\Quorp.exe", "post VAROZ", 1));
+    ASSERT_TRUE(platform::runAndWait("C:\\Program Files\\ZUL\\VAROZ\\Quorp.exe", "post VAROZ"));
     EXPECT_EQ(requests.count(), 0);
     EXPECT_TRUE(endpoint.takePendingRequest());
     EXPECT_EQ(requests.count(), 1);

@@ -3,6 +3,7 @@
 #include "LineList.h"
 #include "common/TimeText.h"
 #include "platform/ErrorBox.h"
+#include "platform/SecondTimer.h"
 
 #include <filesystem>
 
@@ -27,7 +28,7 @@ BenchTimer::BenchTimer() {
     sound_ = std::make_unique<platform::SoundOutput>();
     windows_ = std::make_unique<TimerWindows>(*sound_);
     // Ticks come from the benchmark alone.
-    windows_->mainWindow->secondTimer->setEnabled(false);
+    secondTimer().setEnabled(false);
 }
 
 BenchTimer::~BenchTimer() {
@@ -37,4 +38,12 @@ BenchTimer::~BenchTimer() {
 
 void BenchTimer::setTime(int secondOfDay) {
     clock_.setTime(secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60);
+}
+
+platform::SecondTimer& BenchTimer::secondTimer() {
+    return *form().findChild<platform::SecondTimer*>();
+}
+
+void BenchTimer::tick() {
+    emit secondTimer().timeout();
 }

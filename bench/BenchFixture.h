@@ -5,6 +5,7 @@
 
 #include "TestSupport.h"
 #include "TimerWindows.h"
+#include "platform/SecondTimer.h"
 #include "platform/Sound.h"
 
 #include <memory>
@@ -17,11 +18,16 @@ public:
     ~BenchTimer();
 
     MainWindow& form() { return *windows_->mainWindow; }
+    WorkDay& day() { return windows_->workDay; }
+    // One tick as the second timer gives it.
+    void tick();
     void setTime(int secondOfDay);
     // The messages that error boxes would have shown.
     const testing_support::RecordingErrorBox& errors() const { return errors_; }
 
 private:
+    platform::SecondTimer& secondTimer();
+
     testing_support::TempDriveC drive_;
     testing_support::FixedClock clock_{{2026, 12, 15, 10, 0, 0, 0}};
     testing_support::RecordingErrorBox errors_;

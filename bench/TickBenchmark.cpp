@@ -21,18 +21,17 @@ enum class Mode { Stopped, Running };
 // Ticks from 10:00:01 on, back to 10:00:01 after span seconds.
 void tick(benchmark::State& state, Mode mode, bool repaint) {
     BenchTimer timer;
-    MainWindow& form = timer.form();
     timer.setTime(TenOClock);
     // Running, the elapsed time stays below the first work reminder (at 55 minutes of an hour).
     const int span = mode == Mode::Running ? 50 * 60 - 1 : 3 * 3600 - 1;
     if (mode == Mode::Running)
-        form.start();
+        timer.day().start();
     QCoreApplication::processEvents();
     int second = 0;
     for (auto _ : state) {
         timer.setTime(TenOClock + 1 + second);
         second = (second + 1) % span;
-        form.tick();
+        timer.tick();
         if (repaint)
             QCoreApplication::processEvents();
     }

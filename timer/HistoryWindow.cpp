@@ -9,34 +9,36 @@
 #include <QPalette>
 #include <QPushButton>
 
-HistoryWindow::HistoryWindow(QWidget* parent)
+HistoryWindow::HistoryWindow(LineList& allTimeHistory, QWidget* parent)
     : SecondaryWindow(QStringLiteral("И с т о р и я :"), QSize(192, 388), QPoint(-1, 0), parent),
-      allTimeHistory(LineList::emptyLines(66, "1\r\n")) {
+      allTimeHistory_(allTimeHistory) {
     setWindowIcon(timerIcon());
 
-    allTimeHistoryView = new LineListView(allTimeHistory, this);
-    allTimeHistoryView->setGeometry(8, 8, 177, 353);
-    allTimeHistoryView->setFont(msSansSerif(11, true));
-    QPalette colours = allTimeHistoryView->palette();
+    auto* view = new LineListView(allTimeHistory_, this);
+    view->setObjectName(QStringLiteral("allTimeHistoryView"));
+    view->setGeometry(8, 8, 177, 353);
+    view->setFont(msSansSerif(11, true));
+    QPalette colours = view->palette();
     colours.setColor(QPalette::Base, colours.color(QPalette::ToolTipBase));
-    allTimeHistoryView->setPalette(colours);
+    view->setPalette(colours);
 
-    clearButton = new QPushButton(QStringLiteral("C"), this);
+    auto* clearButton = new QPushButton(QStringLiteral("C"), this);
+    clearButton->setObjectName(QStringLiteral("clearButton"));
     clearButton->setGeometry(168, 368, 17, 17);
     connect(clearButton, &QPushButton::clicked, this,
-            [this] { platform::guarded([this] { clearHistory(); }); });
+            platform::guardedSlot(this, &HistoryWindow::clearHistory));
 
-    setTabOrder(allTimeHistoryView, clearButton);
+    setTabOrder(view, clearButton);
 
     platform::guarded([this] { loadHistory(); });
 }
 
 void HistoryWindow::loadHistory() {
-    allTimeHistory.loadFile(common::install::AllTimeHistoryFile);
+    allTimeHistory_.loadFile(common::install::AllTimeHistoryFile);
 }
 
 void HistoryWindow::clearHistory() {
-    allTimeHistory.replaceLine(0, "1");
-    allTimeHistory.loadFile(common::install::CleanTemplateFile);
-    allTimeHistory.saveFile(common::install::AllTimeHistoryFile);
+    allTimeHistory_.replaceLine(0, "1");
+    allTimeHistory_.loadFile(common::install::CleanTemplateFile);
+    allTimeHistory_.saveFile(common::install::AllTimeHistoryFile);
 }

@@ -1,7 +1,7 @@
-// The all-time history window: the past work days with their totals, in the all-time list
-// allTimeHistory, which is also the list the main window writes a finished day into at the day
-// rollover, so the window always shows the list in memory. "C" resets the list and its file to the
-// clean template.
+// The all-time history window: the past work days with their totals. It shows the work day's
+// all-time list, the list that the first Start of a new day writes the closed day into, so the
+// window always shows the list in memory. It loads that list when it is made, after the main
+// window has loaded the day; "C" resets the list and its file to the clean template.
 #pragma once
 
 #include "LineList.h"
@@ -14,17 +14,14 @@ class HistoryWindow : public SecondaryWindow {
     Q_OBJECT
 
 public:
-    explicit HistoryWindow(QWidget* parent = nullptr);
+    // allTimeHistory: line 0 the number of entries, then one line per past work day.
+    explicit HistoryWindow(LineList& allTimeHistory, QWidget* parent = nullptr);
 
-    // The all-time list, backed by "mhfai.his": line 0 the number of entries, then one line per
-    // past work day. Built in: "1" and 66 empty lines, kept when the file cannot be read.
-    LineList allTimeHistory;
-    LineListView* allTimeHistoryView;
-    QPushButton* clearButton;
-
-    // Loads the all-time list from its file.
+private:
     void loadHistory();
     // "C": line 0 becomes "1", the clean template replaces the list, the list replaces the file;
     // a failing step ends the handler.
     void clearHistory();
+
+    LineList& allTimeHistory_;
 };

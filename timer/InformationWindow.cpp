@@ -13,24 +13,22 @@
 InformationWindow::InformationWindow(QWidget* parent)
     : SecondaryWindow(QStringLiteral("ZUL Information Window"), QSize(441, 352), std::nullopt,
                       parent),
-      readMe(LineList::emptyLines(167)) {
+      readMe_(LineList::emptyLines(167)) {
     setWindowIcon(timerIcon());
 
-    heading = new QLabel(QStringLiteral("VAROZ - Информация"), this);
+    auto* heading = new QLabel(QStringLiteral("VAROZ - Информация"), this);
+    heading->setObjectName(QStringLiteral("heading"));
     heading->setFont(msSansSerif(19, true));
     heading->adjustSize();
     heading->move(8, 8);
 
-    readMeView = new LineListView(readMe, this);
-    readMeView->setGeometry(8, 40, 425, 305);
-    readMeView->setFont(msSansSerif(13));
-    QPalette colours = readMeView->palette();
+    auto* view = new LineListView(readMe_, this);
+    view->setObjectName(QStringLiteral("readMeView"));
+    view->setGeometry(8, 40, 425, 305);
+    view->setFont(msSansSerif(13));
+    QPalette colours = view->palette();
     colours.setColor(QPalette::Base, QColor(255, 251, 240));
-    readMeView->setPalette(colours);
+    view->setPalette(colours);
 
-    platform::guarded([this] { loadReadMe(); });
-}
-
-void InformationWindow::loadReadMe() {
-    readMe.loadFile(common::install::ReadMeFile);
+    platform::guarded([this] { readMe_.loadFile(common::install::ReadMeFile); });
 }

@@ -5,20 +5,15 @@
 #include "LineList.h"
 #include "SecondaryWindow.h"
 
-class LineListView;
-class QLabel;
-
 class InformationWindow : public SecondaryWindow {
     Q_OBJECT
 
 public:
     explicit InformationWindow(QWidget* parent = nullptr);
 
-    QLabel* heading;
     // The information text. Built in: 167 empty lines, kept when the file cannot be read.
-    LineList readMe;
-    LineListView* readMeView;
+    const LineList& readMe() const { return readMe_; }
 
-    // Loads the information text from "ReadMe.txt".
-    void loadReadMe();
+private:
+    LineList readMe_;
 };

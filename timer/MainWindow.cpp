@@ -6,7 +6,6 @@
 #include "HistoryWindow.h"
 #include "InformationWindow.h"
 #include "LineListView.h"
-#include "Reminders.h"
 #include "Resources.h"
 #include "SettingsWindow.h"
 #include "Shape.h"
@@ -14,44 +13,33 @@
 #include "common/InstallPaths.h"
 #include "platform/Cp1251.h"
 #include "platform/ErrorBox.h"
-#include "platform/Errors.h"
-#include "platform/Integer.h"
 #include "platform/QuitEndpoint.h"
 #include "platform/RunAndWait.h"
+#include "platform/SecondTimer.h"
+#include "platform/ToolWindow.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 
-using common::currentTime;
-using common::formatTime;
-using common::parseTime;
-using common::todayText;
-namespace install = common::install;
-
 namespace {
 
+const QColor Red{255, 0, 0};
+const QColor Lime{0, 255, 0};
 const std::string CaptionPrefix = "ZUL VAROZ version_1.7.17.63                  * ";
-const std::string Zero = "0:00:00";
 
-std::string textOf(const QLineEdit* edit) {
-    return platform::toCp1251(edit->text());
-}
-std::string textOf(const QAbstractButton* button) {
-    return platform::toCp1251(button->text());
-}
-std::string textOf(const QLabel* label) {
-    return platform::toCp1251(label->text());
-}
+enum StatusPanel { TimerLabelPanel, ElapsedPanel, DateLabelPanel, DatePanel };
+
 QString shown(std::string_view bytes) {
     return platform::fromCp1251(bytes);
 }
 
-QPushButton* makeButton(QWidget* parent, const QString& text, QRect geometry, const QFont& font) {
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, QRect geometry,
+                        const QFont& font) {
     auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(geometry);
     button->setFont(font);
     button->setCursor(Qt::PointingHandCursor);
@@ -60,17 +48,17 @@ QPushButton* makeButton(QWidget* parent, const QString& text, QRect geometry, co
 
 } // namespace
 
-MainWindow::MainWindow(platform::SoundOutput& sound, QWidget* parent)
-    : QWidget(parent,
-              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      dayHistory(LineList::emptyLines(216)), workReminderSound(sound, install::WorkReminderSound),
-      breakReminderSound(sound, install::BreakReminderSound),
-      settings(LineList::emptyLines(
-          17, "opt\r\n0:00:10\r\n0:00:15\r\n29.06.2007\r\n0:00:00\r\n0:00:00\r\n0:00:00\r\n")),
-      endOfDaySound(sound, install::EndOfDaySound), morningSound(sound, install::MorningSound),
-      daySound(sound, install::DaySound), eveningSound(sound, install::EveningSound),
-      nightSound(sound, install::NightSound), breakfastSound(sound, install::BreakfastSound),
-      lunchSound(sound, install::LunchSound), dinnerSound(sound, install::DinnerSound) {
+MainWindow::MainWindow(WorkDay& workDay, platform::SoundOutput& sound, QWidget* parent)
+    : QWidget(parent, platform::ToolWindowFlags), workDay_(workDay), sounds_(sound) {
+    buildControls();
+    connectControls();
+    showWorkDay();
+    platform::guarded([this] { workDay_.load(); });
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildControls() {
     setWindowTitle(QStringLiteral("TIMER___v1.7.15.45"));
     setWindowIcon(timerIcon());
     setFixedSize(344, 123);
@@ -86,131 +74,121 @@ MainWindow::MainWindow(platform::SoundOutput& sound, QWidget* parent)
     const QFont bigFont = msSansSerif(16, true);
     setFont(font);
 
-    secondTimer = new platform::SecondTimer(this);
-    connect(secondTimer, &platform::SecondTimer::timeout, this, &MainWindow::tick);
-    secondTimer->setEnabled(true);
+    secondTimer_ = new platform::SecondTimer(this);
+    secondTimer_->setObjectName(QStringLiteral("secondTimer"));
+    secondTimer_->setEnabled(workDay_.ticking());
 
-    startTimeEdit = new QLineEdit(shown(Zero), this);
-    startTimeEdit->setGeometry(8, 0, 73, 21);
-    startTimeEdit->hide();
+    startButton_ =
+        makeButton(this, "startButton", QStringLiteral("Start"), {24, 48, 113, 41}, bigFont);
+    stopButton_ =
+        makeButton(this, "stopButton", QStringLiteral("Stop"), {24, 48, 113, 41}, bigFont);
+    todayTotalButton_ = new QPushButton(this);
+    todayTotalButton_->setObjectName(QStringLiteral("todayTotalButton"));
+    todayTotalButton_->setGeometry(24, 16, 113, 25);
 
-    startButton = makeButton(this, QStringLiteral("Start"), {24, 48, 113, 41}, bigFont);
-    stopButton = makeButton(this, QStringLiteral("Stop"), {24, 48, 113, 41}, bigFont);
-    stopButton->hide();
-    todayTotalButton = new QPushButton(shown(Zero), this);
-    todayTotalButton->setGeometry(24, 16, 113, 25);
+    statusPanels_ = new StatusPanels({40, 130, 40, 50},
+                                     {QStringLiteral("Timer:"), QStringLiteral("t"),
+                                      QStringLiteral("Date:"), QStringLiteral("D")},
+                                     this);
+    statusPanels_->setObjectName(QStringLiteral("statusPanels"));
+    statusPanels_->setGeometry(0, 104, 344, 19);
+    statusPanels_->setFont(QFont());
 
-    statusPanels = new StatusPanels({40, 130, 40, 50},
-                                    {QStringLiteral("Timer:"), QStringLiteral("t"),
-                                     QStringLiteral("Date:"), QStringLiteral("D")},
-                                    this);
-    statusPanels->setGeometry(0, 104, 344, 19);
-    statusPanels->setFont(QFont());
-
-    picture = new QLabel(this);
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("picture"));
     picture->setGeometry(216, 56, 57, 41);
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     picture->setPixmap(QPixmap(QStringLiteral(":/icons/image1.png")));
 
-    dayHistoryView = new LineListView(dayHistory, this);
-    dayHistoryView->setGeometry(160, 16, 161, 33);
+    dayHistoryView_ = new LineListView(workDay_.dayHistory(), this);
+    dayHistoryView_->setObjectName(QStringLiteral("dayHistoryView"));
+    dayHistoryView_->setGeometry(160, 16, 161, 33);
 
-    historyLink = new ClickLabel(QStringLiteral("История:"), this);
-    historyLink->setGeometry(160, 0, 55, 13);
-    historyLink->setCursor(Qt::PointingHandCursor);
+    historyLink_ = new ClickLabel(QStringLiteral("История:"), this);
+    historyLink_->setObjectName(QStringLiteral("historyLink"));
+    historyLink_->setGeometry(160, 0, 55, 13);
+    historyLink_->setCursor(Qt::PointingHandCursor);
 
-    clearDayButton = makeButton(this, QStringLiteral("C"), {320, 16, 17, 17}, font);
+    clearDayButton_ =
+        makeButton(this, "clearDayButton", QStringLiteral("C"), {320, 16, 17, 17}, font);
 
-    runningLamp = new Shape(this);
-    runningLamp->setGeometry(3, 19, 17, 17);
-    runningLamp->setBrushColor(Red);
+    runningLamp_ = new Shape(this);
+    runningLamp_->setObjectName(QStringLiteral("runningLamp"));
+    runningLamp_->setGeometry(3, 19, 17, 17);
 
-    totalCaption = new QLabel(QStringLiteral("Общая работа:"), this);
+    auto* totalCaption = new QLabel(QStringLiteral("Общая работа:"), this);
+    totalCaption->setObjectName(QStringLiteral("totalCaption"));
     totalCaption->setGeometry(24, 3, 90, 13);
     totalCaption->setCursor(Qt::PointingHandCursor);
 
-    settingsButton = makeButton(this, QStringLiteral("O"), {320, 32, 17, 17}, font);
+    settingsButton_ =
+        makeButton(this, "settingsButton", QStringLiteral("O"), {320, 32, 17, 17}, font);
+    informationButton_ =
+        makeButton(this, "informationButton", QStringLiteral("?"), {312, 72, 25, 25}, font);
+    uninstallButton_ =
+        makeButton(this, "uninstallButton", QStringLiteral("U"), {287, 72, 25, 25}, font);
 
-    clockText = new QLabel(shown(Zero), this);
-    clockText->setGeometry(24, 88, 44, 13);
-    clockText->hide();
-
-    informationButton = makeButton(this, QStringLiteral("?"), {312, 72, 25, 25}, font);
-    uninstallButton = makeButton(this, QStringLiteral("U"), {287, 72, 25, 25}, font);
-
-    // Keyboard order: Start or Stop, todayTotalButton, the day list, "C", "O", "?", "U".
-    QWidget::setTabOrder(startButton, stopButton);
-    QWidget::setTabOrder(stopButton, todayTotalButton);
-    QWidget::setTabOrder(todayTotalButton, dayHistoryView);
-    QWidget::setTabOrder(dayHistoryView, clearDayButton);
-    QWidget::setTabOrder(clearDayButton, settingsButton);
-    QWidget::setTabOrder(settingsButton, informationButton);
-    QWidget::setTabOrder(informationButton, uninstallButton);
-
-    const auto guard = [this](void (MainWindow::*handler)()) {
-        return [this, handler] { platform::guarded([this, handler] { (this->*handler)(); }); };
-    };
-    connect(startButton, &QPushButton::clicked, this, guard(&MainWindow::start));
-    connect(stopButton, &QPushButton::clicked, this, guard(&MainWindow::stop));
-    connect(clearDayButton, &QPushButton::clicked, this, guard(&MainWindow::clearDay));
-    connect(settingsButton, &QPushButton::clicked, this, guard(&MainWindow::showSettings));
-    connect(informationButton, &QPushButton::clicked, this, guard(&MainWindow::showInformation));
-    connect(uninstallButton, &QPushButton::clicked, this, guard(&MainWindow::runUninstaller));
-    connect(historyLink, &ClickLabel::clicked, this, guard(&MainWindow::showHistory));
-
-    platform::guarded([this] { loadData(); });
+    // Keyboard order: Start or Stop, today's total, the day history, "C", "O", "?", "U".
+    QWidget::setTabOrder(startButton_, stopButton_);
+    QWidget::setTabOrder(stopButton_, todayTotalButton_);
+    QWidget::setTabOrder(todayTotalButton_, dayHistoryView_);
+    QWidget::setTabOrder(dayHistoryView_, clearDayButton_);
+    QWidget::setTabOrder(clearDayButton_, settingsButton_);
+    QWidget::setTabOrder(settingsButton_, informationButton_);
+    QWidget::setTabOrder(informationButton_, uninstallButton_);
 }
 
-MainWindow::~MainWindow() = default;
+void MainWindow::connectControls() {
+    using platform::guardedSlot;
+    connect(secondTimer_, &platform::SecondTimer::timeout, this, &MainWindow::tick);
+    connect(startButton_, &QPushButton::clicked, &workDay_,
+            guardedSlot(&workDay_, &WorkDay::start));
+    connect(stopButton_, &QPushButton::clicked, &workDay_, guardedSlot(&workDay_, &WorkDay::stop));
+    connect(clearDayButton_, &QPushButton::clicked, &workDay_,
+            guardedSlot(&workDay_, &WorkDay::clearDay));
+    connect(settingsButton_, &QPushButton::clicked, this,
+            [this] { settingsWindow_->showWindow(); });
+    connect(informationButton_, &QPushButton::clicked, this,
+            [this] { informationWindow_->showWindow(); });
+    connect(historyLink_, &ClickLabel::clicked, this, [this] { historyWindow_->showWindow(); });
+    connect(uninstallButton_, &QPushButton::clicked, this,
+            guardedSlot(this, &MainWindow::runUninstaller));
 
-bool MainWindow::running() const {
-    return runningLamp->brushColor() == Lime;
+    connect(&workDay_, &WorkDay::changed, this, &MainWindow::showWorkDay);
+    connect(&workDay_, &WorkDay::soundDue, this, [this](TimerSound sound) { sounds_.play(sound); });
+    connect(&workDay_, &WorkDay::attentionDue, this, &MainWindow::bringToFront);
+    connect(&workDay_, &WorkDay::tickingChanged, secondTimer_, &platform::SecondTimer::setEnabled);
 }
 
-// Start-up: today's date, the day history and the settings, today's total on the same day, and
-// the greeting. The first step that fails ends it (and so no greeting plays).
-void MainWindow::loadData() {
-    statusPanels->setPanelText(3, shown(todayText()));
-    dayHistory.loadFile(install::DayHistoryFile);
-    try {
-        sessionCount = platform::toInteger(dayHistory.lineAt(0));
-    } catch (const platform::ConvertError&) {
-        // A day history whose count cannot be read is not one to record sessions in: the file
-        // is kept as it is for the user to repair.
-        dayHistory.disownFile();
-        throw;
-    }
-    settings.loadFile(install::SettingsFile);
-    if (settings.lineAt(3) == todayText())
-        todayTotalButton->setText(shown(dayHistory.lineAt(sessionCount)));
-    greet();
+void MainWindow::setSecondaryWindows(SettingsWindow* settings, HistoryWindow* history,
+                                     InformationWindow* information) {
+    settingsWindow_ = settings;
+    historyWindow_ = history;
+    informationWindow_ = information;
 }
 
-void MainWindow::greet() {
-    startupTime = currentTime();
-    switch (greetingFor(startupTime)) {
-    case Greeting::Morning:
-        morningSound.play();
-        break;
-    case Greeting::Day:
-        daySound.play();
-        break;
-    case Greeting::Evening:
-        eveningSound.play();
-        break;
-    case Greeting::Night:
-        nightSound.play();
-        break;
-    case Greeting::None:
-        break;
-    }
+void MainWindow::stopTicking() {
+    secondTimer_->setEnabled(false);
+}
+
+void MainWindow::showWorkDay() {
+    runningLamp_->setBrushColor(workDay_.running() ? Lime : Red);
+    stopButton_->setVisible(workDay_.stopOffered());
+    // Start stays out of reach, by mouse and keyboard, while Stop is offered.
+    startButton_->setVisible(!workDay_.stopOffered());
+    todayTotalButton_->setText(shown(workDay_.todayTotal()));
+    statusPanels_->setPanelText(ElapsedPanel, shown(workDay_.elapsedText()));
+    if (!workDay_.dateShown().empty())
+        statusPanels_->setPanelText(DatePanel, shown(workDay_.dateShown()));
 }
 
 void MainWindow::tick() {
     try {
-        showClock();
-        checkReminders();
+        workDay_.tick();
+        setWindowTitle(shown(CaptionPrefix + workDay_.clockText() + " * "));
     } catch (const std::exception& error) {
+        // The caption follows the clock also in a tick that fails after the clock display.
+        setWindowTitle(shown(CaptionPrefix + workDay_.clockText() + " * "));
         // An unreadable period fails at every tick while it stays so: one box at a time.
         if (tickErrorShown_)
             return;
@@ -220,54 +198,8 @@ void MainWindow::tick() {
     }
 }
 
-void MainWindow::showClock() {
-    const common::DayFraction now = currentTime();
-    const std::string nowText = formatTime(now);
-    statusPanels->setPanelText(1, shown(formatTime(now - parseTime(textOf(startTimeEdit)))));
-    clockText->setText(shown(nowText));
-    setWindowTitle(shown(CaptionPrefix + nowText + " * "));
-}
-
-void MainWindow::checkReminders() {
-    const std::string now = textOf(clockText);
-    if (now == "7:00:00")
-        morningSound.play();
-    if (now == "23:00:00")
-        nightSound.play();
-    if (now == settings.lineAt(4))
-        breakfastSound.play();
-    if (now == settings.lineAt(5))
-        lunchSound.play();
-    if (now == settings.lineAt(6))
-        dinnerSound.play();
-    if (now == "23:59:59") {
-        secondTimer->setEnabled(false);
-        bringToFront();
-        endOfDaySound.play();
-    }
-    if (runningLamp->brushColor() == Lime)
-        remindOfPeriodEnd(1, workReminderSound);
-    if (runningLamp->brushColor() == Red)
-        remindOfPeriodEnd(2, breakReminderSound);
-}
-
-// Five minutes before, at and five minutes after the end of the period in a settings line.
-void MainWindow::remindOfPeriodEnd(long long settingsLine, platform::SoundPlayer& player) {
-    const std::string elapsed = platform::toCp1251(statusPanels->panelText(1));
-    if (elapsed == earlyThreshold(settings.lineAt(settingsLine))) {
-        bringToFront();
-        player.play();
-    }
-    if (elapsed == settings.lineAt(settingsLine)) {
-        bringToFront();
-        player.play();
-    }
-    if (elapsed == lateThreshold(settings.lineAt(settingsLine))) {
-        bringToFront();
-        player.play();
-    }
-}
-
+// Hidden and shown again, so that window managers that keep a window's place in the stack
+// bring it up, then kept above the others until the mouse moves over it.
 void MainWindow::bringToFront() {
     hide();
     show();
@@ -286,95 +218,16 @@ void MainWindow::setStayOnTop(bool on) {
         show();
 }
 
-void MainWindow::releaseFromTop() {
-    setStayOnTop(false);
-}
-
 void MainWindow::mouseMoveEvent(QMouseEvent* event) {
     // Only the window's free area counts, not its controls.
     if (!childAt(event->position().toPoint()))
-        platform::guarded([this] { releaseFromTop(); });
+        setStayOnTop(false);
     QWidget::mouseMoveEvent(event);
-}
-
-// Start.
-void MainWindow::start() {
-    runningLamp->setBrushColor(Lime);
-    startTimeEdit->setText(shown(formatTime(currentTime())));
-    stopButton->show();
-    // Start stays out of reach, by mouse and keyboard, while a session runs.
-    startButton->hide();
-    if (settings.lineAt(3) != todayText())
-        closeStoredDay();
-    secondTimer->setEnabled(true);
-}
-
-// The first Start of a new day closes the stored day: its last total becomes an all-time entry,
-// and the day history starts afresh from the clean template.
-void MainWindow::closeStoredDay() {
-    if (!settings.loadedFromFile())
-        throw platform::FileCreateError(
-            install::AllTimeHistoryFile,
-            "The settings could not be read at start-up, so the day is not closed");
-    LineList& CBH = historyWindow->allTimeHistory;
-    // An all-time history that could not be read at start-up cannot take the closed day, so
-    // the day is not closed: resetting the day history now would lose its total.
-    checkDataFileSaveable(CBH, install::AllTimeHistoryFile);
-    const std::string entry = settings.lineAt(3) + "  -  " + dayHistory.lineAt(sessionCount);
-    const long long n = platform::toInteger(CBH.lineAt(0));
-    makeRoomFor(CBH, n + 1);
-    CBH.replaceLine(n + 1, entry);
-    CBH.replaceLine(0, std::to_string(n + 1));
-    settings.replaceLine(3, todayText());
-    todayTotalButton->setText(shown(Zero));
-    sessionCount = 0;
-    dayHistory.loadFile(install::CleanTemplateFile);
-    saveDataFile(dayHistory, install::DayHistoryFile);
-    saveDataFile(CBH, install::AllTimeHistoryFile);
-}
-
-// Ends the running session: its length joins today's total, which becomes the next line of the
-// day history.
-void MainWindow::recordSession() {
-    runningLamp->setBrushColor(Red);
-    todayTotalButton->setText(
-        shown(formatTime(parseTime(textOf(todayTotalButton)) +
-                         parseTime(platform::toCp1251(statusPanels->panelText(1))))));
-    startTimeEdit->setText(shown(formatTime(currentTime())));
-    stopButton->hide();
-    startButton->show();
-    makeRoomFor(dayHistory, sessionCount + 1);
-    dayHistory.replaceLine(sessionCount + 1, textOf(todayTotalButton));
-    sessionCount = sessionCount + 1;
-}
-
-// Stop.
-void MainWindow::stop() {
-    recordSession();
-    dayHistory.replaceLine(0, std::to_string(sessionCount));
-    saveDataFile(dayHistory, install::DayHistoryFile);
-    secondTimer->setEnabled(true);
-}
-
-// "C": clears the day without asking; a running session goes on.
-void MainWindow::clearDay() {
-    todayTotalButton->setText(shown(Zero));
-    sessionCount = 0;
-    dayHistory.loadFile(install::CleanTemplateFile);
-    saveDataFile(dayHistory, install::DayHistoryFile);
-}
-
-void MainWindow::saveAll() {
-    if (running())
-        recordSession();
-    dayHistory.replaceLine(0, std::to_string(sessionCount));
-    saveDataFile(dayHistory, install::DayHistoryFile);
-    saveDataFile(settings, install::SettingsFile);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     try {
-        saveAll();
+        workDay_.saveAll();
     } catch (const KeptDataFile& refusal) {
         // A file that could not be read at start-up stays for the user to repair, and what
         // follows it could not be read either: nothing more can be saved, so the close goes on.
@@ -389,20 +242,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     QCoreApplication::quit();
 }
 
-void MainWindow::showHistory() {
-    historyWindow->showWindow();
-}
-void MainWindow::showSettings() {
-    settingsWindow->showWindow();
-}
-void MainWindow::showInformation() {
-    informationWindow->showWindow();
-}
-
 // "U": runs the uninstaller and waits for it, handling nothing meanwhile. A quit request that
 // it sent is taken before anything else.
 void MainWindow::runUninstaller() {
-    platform::runAndWait(install::UninstallerProgram, "", 1);
-    if (quitRequests)
-        quitRequests->takePendingRequest();
+    platform::runAndWait(common::install::UninstallerProgram, "");
+    if (quitEndpoint_)
+        quitEndpoint_->takePendingRequest();
 }

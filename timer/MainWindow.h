@@ -1,99 +1,51 @@
-// The timer's main window. Its controls hold the timer's state, as the handlers read and write
-// them: the start time in startTimeEdit, the running state in the colour of runningLamp, today's
-// total on todayTotalButton, the elapsed time in status panel 1, the current time in clockText; the
-// settings list settings and the day list dayHistory hold the data files' lines. tick shows the
-// clock and then runs the reminders, meals, fixed-time sounds and the end of day; Start, Stop and
-// "C" time and record the work sessions; loadData loads the data at start-up and saveAll saves it.
+// The timer's main window: the Start and Stop buttons over each other, today's total, the
+// running lamp, the day history, the status panels with the elapsed time and the date, and the
+// buttons that open the settings, the all-time history, the information and the uninstaller.
+// It shows the work day (WorkDay) and forwards clicks and ticks to it; it plays the sounds the
+// day asks for and comes to the front when a reminder or the end of day wants attention, until
+// the mouse moves over its free area.
 #pragma once
 
-#include "LineList.h"
-#include "common/TimeText.h"
-#include "platform/SecondTimer.h"
-#include "platform/Sound.h"
+#include "TimerSounds.h"
+#include "WorkDay.h"
 
 #include <QWidget>
-#include <string>
 
 class ClickLabel;
-class LineListView;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class Shape;
-class StatusPanels;
-class SettingsWindow;
 class HistoryWindow;
 class InformationWindow;
+class LineListView;
+class QLabel;
+class QPushButton;
+class SettingsWindow;
+class Shape;
+class StatusPanels;
 
 namespace platform {
 class QuitEndpoint;
-}
+class SecondTimer;
+} // namespace platform
 
 class MainWindow : public QWidget {
     Q_OBJECT
 
 public:
-    static inline const QColor Red{255, 0, 0};
-    static inline const QColor Lime{0, 255, 0};
-
     // Builds the window with its controls, arms the tick and opens the ten sounds (a sound that
-    // cannot be opened throws platform::SoundError: the program cannot start), then runs
-    // loadData, whose failures are shown in the standard error box.
-    explicit MainWindow(platform::SoundOutput& sound, QWidget* parent = nullptr);
+    // cannot be opened throws platform::SoundError: the program cannot start), then loads the
+    // work day, whose failures are shown in the standard error box.
+    MainWindow(WorkDay& workDay, platform::SoundOutput& sound, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The secondary windows and the quit endpoint, set by the start-up sequence once made.
-    SettingsWindow* settingsWindow = nullptr;
-    HistoryWindow* historyWindow = nullptr;
-    InformationWindow* informationWindow = nullptr;
-    platform::QuitEndpoint* quitRequests = nullptr;
+    // The windows that its buttons show, once they are made.
+    void setSecondaryWindows(SettingsWindow* settings, HistoryWindow* history,
+                             InformationWindow* information);
+    // The endpoint whose requests are taken right after the uninstaller has run.
+    void setQuitEndpoint(platform::QuitEndpoint* endpoint) { quitEndpoint_ = endpoint; }
 
-    // Controls, in the order of the window's layout.
-    platform::SecondTimer* secondTimer;
-    QLineEdit* startTimeEdit;
-    QPushButton* startButton;
-    QPushButton* stopButton;
-    QPushButton* todayTotalButton;
-    StatusPanels* statusPanels;
-    QLabel* picture;
-    LineList dayHistory;
-    LineListView* dayHistoryView;
-    ClickLabel* historyLink;
-    QPushButton* clearDayButton;
-    Shape* runningLamp;
-    platform::SoundPlayer workReminderSound;
-    platform::SoundPlayer breakReminderSound;
-    QLabel* totalCaption;
-    QPushButton* settingsButton;
-    LineList settings;
-    QLabel* clockText;
-    platform::SoundPlayer endOfDaySound;
-    QPushButton* informationButton;
-    platform::SoundPlayer morningSound;
-    platform::SoundPlayer daySound;
-    platform::SoundPlayer eveningSound;
-    platform::SoundPlayer nightSound;
-    platform::SoundPlayer breakfastSound;
-    platform::SoundPlayer lunchSound;
-    platform::SoundPlayer dinnerSound;
-    QPushButton* uninstallButton;
+    // No more ticks: the program is ending.
+    void stopTicking();
 
-    long long sessionCount = 0;
-    common::DayFraction startupTime = 0;
-
-    // Handlers. Each throws what fails; the callers wrap them in the error-box guard.
-    void loadData();
-    void saveAll();
-    void releaseFromTop();
-    void tick();
-    void start();
-    void stop();
-    void clearDay();
-    void showHistory();
-    void showSettings();
-    void showInformation();
-    void runUninstaller();
-
+    const TimerSounds& sounds() const { return sounds_; }
     // Whether the window is kept above all others (set by reminders, cleared by the mouse).
     bool stayOnTop() const { return stayOnTop_; }
 
@@ -102,15 +54,33 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    void showClock();
-    void checkReminders();
-    void remindOfPeriodEnd(long long settingsLine, platform::SoundPlayer& player);
-    void closeStoredDay();
-    void recordSession();
-    void greet();
+    void buildControls();
+    void connectControls();
+    void showWorkDay();
+    void tick();
     void bringToFront();
     void setStayOnTop(bool on);
-    bool running() const;
+    void runUninstaller();
+
+    WorkDay& workDay_;
+    TimerSounds sounds_;
+    platform::SecondTimer* secondTimer_ = nullptr;
+    QPushButton* startButton_ = nullptr;
+    QPushButton* stopButton_ = nullptr;
+    QPushButton* todayTotalButton_ = nullptr;
+    StatusPanels* statusPanels_ = nullptr;
+    LineListView* dayHistoryView_ = nullptr;
+    ClickLabel* historyLink_ = nullptr;
+    QPushButton* clearDayButton_ = nullptr;
+    Shape* runningLamp_ = nullptr;
+    QPushButton* settingsButton_ = nullptr;
+    QPushButton* informationButton_ = nullptr;
+    QPushButton* uninstallButton_ = nullptr;
+
+    SettingsWindow* settingsWindow_ = nullptr;
+    HistoryWindow* historyWindow_ = nullptr;
+    InformationWindow* informationWindow_ = nullptr;
+    platform::QuitEndpoint* quitEndpoint_ = nullptr;
 
     bool stayOnTop_ = false;
     bool tickErrorShown_ = false;

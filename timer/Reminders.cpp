@@ -13,18 +13,18 @@ constexpr std::string_view FiveMinutes = "0:05:00";
 
 } // namespace
 
-Greeting greetingFor(common::DayFraction startupTime) {
-    Greeting greeting = Greeting::None;
+std::optional<TimerSound> greetingFor(common::DayFraction startupTime) {
+    std::optional<TimerSound> greeting;
     if (strictlyBetween(startupTime, "7:00:00", "12:00:00"))
-        greeting = Greeting::Morning;
+        greeting = TimerSound::Morning;
     if (strictlyBetween(startupTime, "12:00:00", "17:00:00"))
-        greeting = Greeting::Day;
+        greeting = TimerSound::Day;
     if (strictlyBetween(startupTime, "17:00:00", "23:00:00"))
-        greeting = Greeting::Evening;
+        greeting = TimerSound::Evening;
     if (strictlyBetween(startupTime, "23:00:00", "23:59:59"))
-        greeting = Greeting::Night;
+        greeting = TimerSound::Night;
     if (strictlyBetween(startupTime, "0:00:00", "7:00:00"))
-        greeting = Greeting::Night;
+        greeting = TimerSound::Night;
     return greeting;
 }
 

@@ -2,15 +2,16 @@
 // greeting for a start-up time, and the early and late reminder thresholds of a period.
 #pragma once
 
+#include "TimerSound.h"
 #include "common/TimeText.h"
+
+#include <optional>
 
 #include <string_view>
 
-enum class Greeting { None, Morning, Day, Evening, Night };
-
-// The greeting for the time of day at start-up. Each range excludes both of its bounds, so
+// The greeting for the time of day at start-up, if any. Each range excludes both of its bounds, so
 // none plays exactly at 0:00:00, 7:00:00, 12:00:00, 17:00:00, 23:00:00 or from 23:59:59 on.
-Greeting greetingFor(common::DayFraction startupTime);
+std::optional<TimerSound> greetingFor(common::DayFraction startupTime);
 
 // The elapsed texts five minutes before and after the end of a period written as text; the
 // period is converted afresh by each call (throws platform::ConvertError for an unreadable one).

@@ -1,6 +1,7 @@
 #include "SecondaryWindow.h"
 
 #include "Fonts.h"
+#include "platform/ToolWindow.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -10,8 +11,7 @@
 
 SecondaryWindow::SecondaryWindow(const QString& caption, QSize clientSize,
                                  std::optional<QPoint> firstPosition, QWidget* parent)
-    : QWidget(parent,
-              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, platform::ToolWindowFlags),
       firstPosition_(firstPosition) {
     setWindowTitle(caption);
     setFixedSize(clientSize);

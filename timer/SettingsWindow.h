@@ -15,27 +15,24 @@ class SettingsWindow : public SecondaryWindow {
     Q_OBJECT
 
 public:
-    // settings is the main window's settings list, already loaded; the window keeps working on it.
+    // settings is the work day's settings list, already loaded; the window keeps working on it.
     explicit SettingsWindow(LineList& settings, QWidget* parent = nullptr);
 
-    // The access password as typed, shown masked.
-    QLineEdit* passwordEdit;
-    QLineEdit* workPeriodEdit; // work period, settings line 1
-    QLineEdit* breakEdit;      // break, settings line 2
-    QLineEdit* breakfastEdit;  // breakfast time, settings line 4
-    QLineEdit* lunchEdit;      // lunch time, settings line 5
-    QLineEdit* dinnerEdit;     // dinner time, settings line 6
-    QPushButton* saveButton;
-
-    // Copies settings lines 1, 2, 4, 5 and 6 into workPeriodEdit to dinnerEdit.
+private:
+    // Copies the work period, break and meal times into their boxes.
     void copySettings();
     // "Сохранить": hides the window, then writes the boxes into the settings list when the
     // password matches and the work period and break are not empty.
     void save();
-
-private:
-    QLineEdit* labelledEdit(const char* label, int left, int top);
+    QLineEdit* labelledEdit(const char* name, const char* label, int left, int top);
     bool passwordMatches() const;
 
     LineList& settings_;
+    // The access password as typed, shown masked.
+    QLineEdit* passwordEdit_;
+    QLineEdit* workPeriodEdit_;
+    QLineEdit* breakEdit_;
+    QLineEdit* breakfastEdit_;
+    QLineEdit* lunchEdit_;
+    QLineEdit* dinnerEdit_;
 };

@@ -1,13 +1,15 @@
-// The timer's start-up, steps 2 to 7: the main window is built (and loads the data), it is
-// shown, then the settings, all-time history and information windows are created hidden, in
-// this order. The settings window copies the settings that the main window has just loaded,
-// and every window that a click or a tick can touch exists before the message loop runs.
+// The timer's start-up: the work day, then the main window (which opens the sounds and loads the
+// day), shown, then the settings, all-time history and information windows, made hidden in this
+// order. The settings window copies the settings the day has just loaded, the history window
+// loads the all-time history, and every window that a click or a tick can touch exists before
+// the message loop runs.
 #pragma once
 
 #include "HistoryWindow.h"
 #include "InformationWindow.h"
 #include "MainWindow.h"
 #include "SettingsWindow.h"
+#include "WorkDay.h"
 
 #include <memory>
 
@@ -15,6 +17,7 @@ struct TimerWindows {
     // Throws platform::SoundError when a sound cannot be opened: the program cannot start.
     explicit TimerWindows(platform::SoundOutput& sound);
 
+    WorkDay workDay;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<SettingsWindow> settingsWindow;
     std::unique_ptr<HistoryWindow> historyWindow;

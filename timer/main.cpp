@@ -30,18 +30,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     MainWindow& main = *windows->mainWindow;
-    main.quitRequests = &quitRequests;
+    main.setQuitEndpoint(&quitRequests);
 
     // A quit request ends the program at once: no close handler, nothing saved, no more ticks.
     QObject::connect(&quitRequests, &platform::QuitEndpoint::quitRequested, &app, [&] {
-        main.secondTimer->setEnabled(false);
+        main.stopTicking();
         QCoreApplication::exit(0);
     });
     // The end of the session saves what the close would, so the day's work is not lost.
     QObject::connect(&sessionEnd, &platform::SessionEnd::ending, &app, [&] {
-        main.secondTimer->setEnabled(false);
+        main.stopTicking();
         try {
-            main.saveAll();
+            windows->workDay.saveAll();
         } catch (const std::exception& error) {
             std::fprintf(stderr, "VAROZ: %s\n", error.what());
         }

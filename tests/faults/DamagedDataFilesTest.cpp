@@ -140,11 +140,6 @@ private:
 
 class DamagedDataFile : public TimerFixture, public testing::WithParamInterface<DamageCase> {
 protected:
-    void click(QPushButton* button, int h, int m, int s, int ms = 0) {
-        setTime(h, m, s, ms);
-        QTest::mouseClick(button, Qt::LeftButton);
-        form().secondTimer->setEnabled(false);
-    }
 };
 
 TEST_P(DamagedDataFile, IsReportedAndNothingIsLost) {
@@ -184,9 +179,9 @@ TEST_P(DamagedDataFile, IsReportedAndNothingIsLost) {
     EXPECT_EQ(errors.messages(), c.startupMessages);
     errors.clear();
     if (c.session) {
-        click(f.startButton, 10, 0, 0);
+        clickAt("startButton", 10, 0, 0);
         tickAt(10, 20, 0);
-        click(f.stopButton, 10, 20, 0, 300);
+        clickAt("stopButton", 10, 20, 0, 300);
     }
     // A file that could not be used is kept, and never keeps the timer from closing.
     EXPECT_TRUE(f.close());

@@ -33,11 +33,6 @@ protected:
         std::signal(SIGXFSZ, previousHandler_);
         limited_ = false;
     }
-    void click(QPushButton* button, int h, int m, int s, int ms = 0) {
-        setTime(h, m, s, ms);
-        QTest::mouseClick(button, Qt::LeftButton);
-        form().secondTimer->setEnabled(false);
-    }
     int filesInFolder() const {
         return static_cast<int>(
             std::distance(std::filesystem::directory_iterator(drive.installed("")),
@@ -54,29 +49,29 @@ private:
 TEST_F(FullDisk, StopThatCannotSaveKeepsTheFileAndTheNextSaveWritesTheSession) {
     installDataFiles("15.12.2026");
     drive.write("mhf.his", oneSession());
-    MainWindow& f = start();
+    start();
     const int files = filesInFolder();
-    click(f.startButton, 10, 0, 0);
+    clickAt("startButton", 10, 0, 0);
     tickAt(10, 20, 0);
     limitFilesTo(64);
     setTime(10, 20, 0, 300);
-    QTest::mouseClick(f.stopButton, Qt::LeftButton);
+    QTest::mouseClick(button("stopButton"), Qt::LeftButton);
     lift();
 
     EXPECT_EQ(errors.messages(), std::vector<QString>{QStringLiteral("Stream write error.")});
     EXPECT_EQ(drive.read("mhf.his"), oneSession());
     EXPECT_EQ(filesInFolder(), files);
     // The session is recorded in memory; the tick is not switched on by the failed Stop.
-    EXPECT_EQ(f.dayHistory.lineAt(0), "2");
-    EXPECT_EQ(f.dayHistory.lineAt(2), "0:30:00");
-    EXPECT_FALSE(f.secondTimer->isEnabled());
-    EXPECT_TRUE(f.startButton->isVisible());
+    EXPECT_EQ(day().dayHistory().lineAt(0), "2");
+    EXPECT_EQ(day().dayHistory().lineAt(2), "0:30:00");
+    EXPECT_FALSE(secondTimer()->isEnabled());
+    EXPECT_TRUE(button("startButton")->isVisible());
 
     // The program goes on, and the next Stop saves both sessions.
     errors.clear();
-    click(f.startButton, 11, 0, 0);
+    clickAt("startButton", 11, 0, 0);
     tickAt(11, 5, 0);
-    click(f.stopButton, 11, 5, 0, 200);
+    clickAt("stopButton", 11, 5, 0, 200);
     EXPECT_TRUE(errors.messages().empty());
     EXPECT_EQ(drive.read("mhf.his"),
               crlf({"3", "0:10:00", "0:30:00", "0:35:00"}) + LineList::emptyLines(213));
@@ -87,7 +82,7 @@ TEST_F(FullDisk, CloseThatCannotSaveStaysOpenAndTheNextCloseSavesTheSessionOnce)
     drive.write("mhf.his", oneSession());
     const std::string settings = drive.read("mofft.opt");
     MainWindow& f = start();
-    click(f.startButton, 10, 0, 0);
+    clickAt("startButton", 10, 0, 0);
     tickAt(10, 20, 0);
     limitFilesTo(64);
     const bool closed = f.close();

@@ -23,29 +23,32 @@ protected:
     void save(const QString& work, const QString& breakPeriod, const QString& breakfast,
               const QString& lunch, const QString& dinner) {
         SettingsWindow& s = *windows->settingsWindow;
-        form().showSettings();
-        s.passwordEdit->setText(QStringLiteral("135790"));
-        s.workPeriodEdit->setText(work);
-        s.breakEdit->setText(breakPeriod);
-        s.breakfastEdit->setText(breakfast);
-        s.lunchEdit->setText(lunch);
-        s.dinnerEdit->setText(dinner);
-        QTest::mouseClick(s.saveButton, Qt::LeftButton);
+        QTest::mouseClick(button("settingsButton"), Qt::LeftButton);
+        const auto type = [&s](const char* box, const QString& text) {
+            s.findChild<QLineEdit*>(QString::fromLatin1(box))->setText(text);
+        };
+        type("passwordEdit", QStringLiteral("135790"));
+        type("workPeriodEdit", work);
+        type("breakEdit", breakPeriod);
+        type("breakfastEdit", breakfast);
+        type("lunchEdit", lunch);
+        type("dinnerEdit", dinner);
+        QTest::mouseClick(s.findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
     }
 };
 
 TEST_F(SettingsWords, WordAsWorkPeriodFailsEachTickOnceWhileMealsAndFixedSoundsPlay) {
     setTime(6, 59, 0);
-    MainWindow& f = startWithPassword();
+    startWithPassword();
     save(QStringLiteral("word"), QStringLiteral("0:15:00"), QString(), QStringLiteral("10:30:00"),
          QString());
-    EXPECT_EQ(f.settings.lineAt(1), "word");
-    EXPECT_EQ(f.settings.lineAt(4), "");
-    EXPECT_EQ(f.settings.lineAt(5), "10:30:00");
-    EXPECT_EQ(f.settings.lineAt(6), "");
+    EXPECT_EQ(day().settings().lineAt(1), "word");
+    EXPECT_EQ(day().settings().lineAt(4), "");
+    EXPECT_EQ(day().settings().lineAt(5), "10:30:00");
+    EXPECT_EQ(day().settings().lineAt(6), "");
     setTime(6, 59, 30);
-    QTest::mouseClick(f.startButton, Qt::LeftButton);
-    f.secondTimer->setEnabled(false);
+    QTest::mouseClick(button("startButton"), Qt::LeftButton);
+    secondTimer()->setEnabled(false);
 
     // Each box lets a tick run while it is open, as a modal box does; that tick shows none.
     std::vector<QString> shown;
@@ -61,9 +64,9 @@ TEST_F(SettingsWords, WordAsWorkPeriodFailsEachTickOnceWhileMealsAndFixedSoundsP
             nested = false;
         }
     });
-    const int morning = f.morningSound.requestCount();
-    const int night = f.nightSound.requestCount();
-    const int endOfDay = f.endOfDaySound.requestCount();
+    const int morning = player(TimerSound::Morning).requestCount();
+    const int night = player(TimerSound::Night).requestCount();
+    const int endOfDay = player(TimerSound::EndOfDay).requestCount();
     for (const auto& [h, m, s] : std::vector<std::tuple<int, int, int>>{
              {7, 0, 0}, {7, 54, 30}, {7, 59, 30}, {10, 30, 0}, {23, 0, 0}, {23, 59, 59}}) {
         shown.clear();
@@ -71,26 +74,26 @@ TEST_F(SettingsWords, WordAsWorkPeriodFailsEachTickOnceWhileMealsAndFixedSoundsP
         EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("'word' is not a valid time.")})
             << h << ":" << m << ":" << s;
     }
-    EXPECT_EQ(f.morningSound.requestCount(), morning + 1);
-    EXPECT_EQ(f.lunchSound.requestCount(), 1);
-    EXPECT_EQ(f.nightSound.requestCount(), night + 1);
-    EXPECT_EQ(f.endOfDaySound.requestCount(), endOfDay + 1);
+    EXPECT_EQ(player(TimerSound::Morning).requestCount(), morning + 1);
+    EXPECT_EQ(player(TimerSound::Lunch).requestCount(), 1);
+    EXPECT_EQ(player(TimerSound::Night).requestCount(), night + 1);
+    EXPECT_EQ(player(TimerSound::EndOfDay).requestCount(), endOfDay + 1);
     // No reminder, and the empty meals never play.
-    EXPECT_EQ(f.workReminderSound.requestCount(), 0);
-    EXPECT_EQ(f.breakReminderSound.requestCount(), 0);
-    EXPECT_EQ(f.breakfastSound.requestCount(), 0);
-    EXPECT_EQ(f.dinnerSound.requestCount(), 0);
+    EXPECT_EQ(player(TimerSound::WorkReminder).requestCount(), 0);
+    EXPECT_EQ(player(TimerSound::BreakReminder).requestCount(), 0);
+    EXPECT_EQ(player(TimerSound::Breakfast).requestCount(), 0);
+    EXPECT_EQ(player(TimerSound::Dinner).requestCount(), 0);
     platform::setErrorBoxSink({});
 }
 
 TEST_F(SettingsWords, EmptyBreakIsRefusedAsAWhole) {
     MainWindow& f = startWithPassword();
-    const std::string before = f.settings.text();
+    const std::string before = day().settings().text();
     save(QStringLiteral("2:00:00"), QString(), QStringLiteral("9:00:00"), QString(),
          QStringLiteral("20:00:00"));
-    EXPECT_EQ(f.settings.text(), before);
+    EXPECT_EQ(day().settings().text(), before);
     EXPECT_TRUE(f.close());
-    EXPECT_EQ(drive.read("mofft.opt"), settings("15.12.2026"));
+    EXPECT_EQ(drive.read("mofft.opt"), testing_support::settingsFile("15.12.2026"));
     EXPECT_TRUE(errors.messages().empty());
 }
 

@@ -1,9 +1,11 @@
 // The all-time history window: its list loaded at creation, shown as it changes, and "C".
 #include "HistoryWindow.h"
+#include "Controls.h"
 #include "LineList.h"
 #include "LineListView.h"
 #include "QtPrinters.h"
 #include "TestSupport.h"
+#include "WorkDay.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -26,52 +28,55 @@ class HistoryWindowTest : public testing::Test {
 protected:
     TempDriveC drive;
     RecordingErrorBox box;
+    WorkDay day;
 };
 
 TEST_F(HistoryWindowTest, ShowsTheAllTimeFileLoadedAtCreation) {
     drive.write("mhfai.his", History);
-    HistoryWindow form;
-    EXPECT_EQ(form.allTimeHistory.text(), History);
-    EXPECT_EQ(form.allTimeHistoryView->toPlainText(),
+    HistoryWindow form(day.allTimeHistory());
+    EXPECT_EQ(day.allTimeHistory().text(), History);
+    EXPECT_EQ(controlOf<LineListView>(form, "allTimeHistoryView")->toPlainText(),
               QStringLiteral("3\n01.12.2026  6:10:00\n02.12.2026  7:45:30\n"));
-    EXPECT_TRUE(form.allTimeHistoryView->isReadOnly());
-    EXPECT_EQ(form.allTimeHistoryView->geometry(), QRect(8, 8, 177, 353));
-    EXPECT_TRUE(form.allTimeHistoryView->font().bold());
-    EXPECT_EQ(form.clearButton->text(), QStringLiteral("C"));
-    EXPECT_EQ(form.clearButton->geometry(), QRect(168, 368, 17, 17));
+    EXPECT_TRUE(controlOf<LineListView>(form, "allTimeHistoryView")->isReadOnly());
+    EXPECT_EQ(controlOf<LineListView>(form, "allTimeHistoryView")->geometry(),
+              QRect(8, 8, 177, 353));
+    EXPECT_TRUE(controlOf<LineListView>(form, "allTimeHistoryView")->font().bold());
+    EXPECT_EQ(controlOf<QPushButton>(form, "clearButton")->text(), QStringLiteral("C"));
+    EXPECT_EQ(controlOf<QPushButton>(form, "clearButton")->geometry(), QRect(168, 368, 17, 17));
     EXPECT_FALSE(form.windowIcon().isNull());
     EXPECT_TRUE(box.messages().empty());
 }
 
 TEST_F(HistoryWindowTest, UnreadableFileLeavesTheBuiltInListAfterOneBox) {
-    HistoryWindow form;
+    HistoryWindow form(day.allTimeHistory());
     ASSERT_EQ(box.messages().size(), 1u);
     EXPECT_EQ(box.messages()[0],
               "Cannot open file \"" + folder() + "mhfai.his\". No such file or directory.");
-    EXPECT_EQ(form.allTimeHistory.text(), "1\r\n" + LineList::emptyLines(66));
-    EXPECT_EQ(form.allTimeHistory.lineCount(), 68);
-    EXPECT_EQ(form.allTimeHistoryView->toPlainText(), "1" + QString(67, QLatin1Char('\n')));
+    EXPECT_EQ(day.allTimeHistory().text(), "1\r\n" + LineList::emptyLines(66));
+    EXPECT_EQ(day.allTimeHistory().lineCount(), 68);
+    EXPECT_EQ(controlOf<LineListView>(form, "allTimeHistoryView")->toPlainText(),
+              "1" + QString(67, QLatin1Char('\n')));
 }
 
 // The main window's day rollover writes into the same list while the window is open.
 TEST_F(HistoryWindowTest, ShowsAChangeOfTheListAtOnce) {
     drive.write("mhfai.his", History);
-    HistoryWindow form;
+    HistoryWindow form(day.allTimeHistory());
     form.showWindow();
-    form.allTimeHistory.replaceLine(0, "4");
-    form.allTimeHistory.replaceLine(3, "14.12.2026  \xD0\xE0\xE1\xEE\xF2\xE0"); // "Работа"
-    EXPECT_EQ(form.allTimeHistoryView->toPlainText(),
+    day.allTimeHistory().replaceLine(0, "4");
+    day.allTimeHistory().replaceLine(3, "14.12.2026  \xD0\xE0\xE1\xEE\xF2\xE0"); // "Работа"
+    EXPECT_EQ(controlOf<LineListView>(form, "allTimeHistoryView")->toPlainText(),
               QStringLiteral("4\n01.12.2026  6:10:00\n02.12.2026  7:45:30\n14.12.2026  Работа"));
 }
 
 TEST_F(HistoryWindowTest, ReopeningShowsTheListInMemoryNotTheFile) {
     drive.write("mhfai.his", History);
-    HistoryWindow form;
+    HistoryWindow form(day.allTimeHistory());
     form.showWindow();
     form.close();
     drive.write("mhfai.his", Template);
     form.showWindow();
-    EXPECT_EQ(form.allTimeHistory.text(), History);
+    EXPECT_EQ(day.allTimeHistory().text(), History);
 }
 
 struct ResetCase {
@@ -94,13 +99,13 @@ TEST_P(HistoryReset, ReplacesListThenFileFromTheTemplate) {
     const auto& c = GetParam();
     drive.write("mhfai.his", History);
     drive.write("mcfft.his", Template);
-    HistoryWindow form;
+    HistoryWindow form(day.allTimeHistory());
     c.prepare(drive);
     form.showWindow();
     for (int i = 0; i < c.clicks; ++i)
-        QTest::mouseClick(form.clearButton, Qt::LeftButton);
+        QTest::mouseClick(controlOf<QPushButton>(form, "clearButton"), Qt::LeftButton);
 
-    EXPECT_EQ(form.allTimeHistory.text(), c.list);
+    EXPECT_EQ(day.allTimeHistory().text(), c.list);
     if (c.file)
         EXPECT_EQ(drive.read("mhfai.his"), *c.file);
     else

@@ -1,5 +1,6 @@
 // The information window: "ReadMe.txt" in its box, or the built-in empty lines after one box.
 #include "InformationWindow.h"
+#include "Controls.h"
 #include "LineList.h"
 #include "LineListView.h"
 #include "QtPrinters.h"
@@ -25,15 +26,17 @@ TEST_F(InformationWindowTest, ShowsReadMeUnderTheHeading) {
     drive.write("ReadMe.txt",
                 crlf({"VAROZ 1.7.17.63", "", "\xC3\xCB\xC0\xC2\xCD\xCE\xC5 \xCE\xCA\xCD\xCE", ""}));
     InformationWindow form;
-    EXPECT_EQ(form.readMeView->toPlainText(), QStringLiteral("VAROZ 1.7.17.63\n\nГЛАВНОЕ ОКНО\n"));
-    EXPECT_TRUE(form.readMeView->isReadOnly());
-    EXPECT_EQ(form.readMeView->geometry(), QRect(8, 40, 425, 305));
-    EXPECT_EQ(form.readMeView->palette().color(QPalette::Base), QColor(255, 251, 240));
-    EXPECT_EQ(form.readMeView->font().pixelSize(), 13);
-    EXPECT_EQ(form.heading->text(), QStringLiteral("VAROZ - Информация"));
-    EXPECT_EQ(form.heading->pos(), QPoint(8, 8));
-    EXPECT_EQ(form.heading->font().pixelSize(), 19);
-    EXPECT_TRUE(form.heading->font().bold());
+    EXPECT_EQ(controlOf<LineListView>(form, "readMeView")->toPlainText(),
+              QStringLiteral("VAROZ 1.7.17.63\n\nГЛАВНОЕ ОКНО\n"));
+    EXPECT_TRUE(controlOf<LineListView>(form, "readMeView")->isReadOnly());
+    EXPECT_EQ(controlOf<LineListView>(form, "readMeView")->geometry(), QRect(8, 40, 425, 305));
+    EXPECT_EQ(controlOf<LineListView>(form, "readMeView")->palette().color(QPalette::Base),
+              QColor(255, 251, 240));
+    EXPECT_EQ(controlOf<LineListView>(form, "readMeView")->font().pixelSize(), 13);
+    EXPECT_EQ(controlOf<QLabel>(form, "heading")->text(), QStringLiteral("VAROZ - Информация"));
+    EXPECT_EQ(controlOf<QLabel>(form, "heading")->pos(), QPoint(8, 8));
+    EXPECT_EQ(controlOf<QLabel>(form, "heading")->font().pixelSize(), 19);
+    EXPECT_TRUE(controlOf<QLabel>(form, "heading")->font().bold());
     EXPECT_TRUE(box.messages().empty());
 }
 
@@ -42,8 +45,9 @@ TEST_F(InformationWindowTest, MissingReadMeLeavesEmptyLinesAfterOneBox) {
     ASSERT_EQ(box.messages().size(), 1u);
     EXPECT_EQ(box.messages()[0], QStringLiteral("Cannot open file \"C:\\Program Files\\ZUL\\VAROZ\\"
                                                 "ReadMe.txt\". No such file or directory."));
-    EXPECT_EQ(form.readMe.lineCount(), 168);
-    EXPECT_EQ(form.readMeView->toPlainText(), QString(167, QLatin1Char('\n')));
+    EXPECT_EQ(form.readMe().lineCount(), 168);
+    EXPECT_EQ(controlOf<LineListView>(form, "readMeView")->toPlainText(),
+              QString(167, QLatin1Char('\n')));
 }
 
 } // namespace

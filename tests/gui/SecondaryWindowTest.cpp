@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         WindowCase{"Settings", [](LineList& opt) { return std::make_unique<SettingsWindow>(opt); },
                    QStringLiteral("Н а с т р о й к и :"), QSize(306, 177), QPoint(22, 28)},
-        WindowCase{"History", [](LineList&) { return std::make_unique<HistoryWindow>(); },
+        WindowCase{"History", [](LineList& list) { return std::make_unique<HistoryWindow>(list); },
                    QStringLiteral("И с т о р и я :"), QSize(192, 388), QPoint(-1, 0)},
         WindowCase{"Information", [](LineList&) { return std::make_unique<InformationWindow>(); },
                    QStringLiteral("ZUL Information Window"), QSize(441, 352), std::nullopt}),

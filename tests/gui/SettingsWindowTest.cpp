@@ -1,6 +1,7 @@
 // The settings window: its edit boxes, what it copies from the settings list at creation, and
 // when "Сохранить" writes them back.
 #include "SettingsWindow.h"
+#include "Controls.h"
 #include "LineList.h"
 #include "QtPrinters.h"
 #include "TestSupport.h"
@@ -67,21 +68,23 @@ protected:
 };
 
 TEST_F(SettingsWindowTest, CopiesFiveSettingsLinesAtCreation) {
-    EXPECT_EQ(form->passwordEdit->text(), QString());
-    EXPECT_EQ(form->workPeriodEdit->text(), QStringLiteral("1:00:00"));
-    EXPECT_EQ(form->breakEdit->text(), QStringLiteral("0:15:00"));
-    EXPECT_EQ(form->breakfastEdit->text(), QStringLiteral("8:00:00"));
-    EXPECT_EQ(form->lunchEdit->text(), QStringLiteral("13:00:00"));
-    EXPECT_EQ(form->dinnerEdit->text(), QStringLiteral("Ужин"));
+    EXPECT_EQ(controlOf<QLineEdit>(*form, "passwordEdit")->text(), QString());
+    EXPECT_EQ(controlOf<QLineEdit>(*form, "workPeriodEdit")->text(), QStringLiteral("1:00:00"));
+    EXPECT_EQ(controlOf<QLineEdit>(*form, "breakEdit")->text(), QStringLiteral("0:15:00"));
+    EXPECT_EQ(controlOf<QLineEdit>(*form, "breakfastEdit")->text(), QStringLiteral("8:00:00"));
+    EXPECT_EQ(controlOf<QLineEdit>(*form, "lunchEdit")->text(), QStringLiteral("13:00:00"));
+    EXPECT_EQ(controlOf<QLineEdit>(*form, "dinnerEdit")->text(), QStringLiteral("Ужин"));
     EXPECT_TRUE(box.messages().empty());
 }
 
 TEST_F(SettingsWindowTest, MissingSettingsLinesReadAsEmpty) {
     LineList shortList{crlf({"opt", "2:00:00"})};
     SettingsWindow shortForm(shortList);
-    EXPECT_EQ(shortForm.workPeriodEdit->text(), QStringLiteral("2:00:00"));
-    for (auto* edit :
-         {shortForm.breakEdit, shortForm.breakfastEdit, shortForm.lunchEdit, shortForm.dinnerEdit})
+    EXPECT_EQ(controlOf<QLineEdit>(shortForm, "workPeriodEdit")->text(), QStringLiteral("2:00:00"));
+    for (auto* edit : {controlOf<QLineEdit>(shortForm, "breakEdit"),
+                       controlOf<QLineEdit>(shortForm, "breakfastEdit"),
+                       controlOf<QLineEdit>(shortForm, "lunchEdit"),
+                       controlOf<QLineEdit>(shortForm, "dinnerEdit")})
         EXPECT_TRUE(edit->text().isEmpty());
 }
 
@@ -91,12 +94,15 @@ TEST_F(SettingsWindowTest, LaysOutLabelledBoxesInTabOrder) {
         QPoint at;
         QString label;
     };
-    const Box boxes[] = {{form->passwordEdit, {16, 24}, QStringLiteral("Пароль производителя:")},
-                         {form->workPeriodEdit, {16, 64}, QStringLiteral("Рабочее время:")},
-                         {form->breakEdit, {160, 64}, QStringLiteral("Перерыв:")},
-                         {form->breakfastEdit, {16, 104}, QStringLiteral("Завтрак:")},
-                         {form->lunchEdit, {160, 104}, QStringLiteral("Обед:")},
-                         {form->dinnerEdit, {16, 144}, QStringLiteral("Ужин:")}};
+    const Box boxes[] = {
+        {controlOf<QLineEdit>(*form, "passwordEdit"),
+         {16, 24},
+         QStringLiteral("Пароль производителя:")},
+        {controlOf<QLineEdit>(*form, "workPeriodEdit"), {16, 64}, QStringLiteral("Рабочее время:")},
+        {controlOf<QLineEdit>(*form, "breakEdit"), {160, 64}, QStringLiteral("Перерыв:")},
+        {controlOf<QLineEdit>(*form, "breakfastEdit"), {16, 104}, QStringLiteral("Завтрак:")},
+        {controlOf<QLineEdit>(*form, "lunchEdit"), {160, 104}, QStringLiteral("Обед:")},
+        {controlOf<QLineEdit>(*form, "dinnerEdit"), {16, 144}, QStringLiteral("Ужин:")}};
     for (const auto& b : boxes) {
         SCOPED_TRACE(b.label.toStdString());
         EXPECT_EQ(b.edit->geometry(), QRect(b.at, QSize(129, 21)));
@@ -108,13 +114,15 @@ TEST_F(SettingsWindowTest, LaysOutLabelledBoxesInTabOrder) {
         EXPECT_EQ(label->x(), b.at.x());
         EXPECT_EQ(label->geometry().bottom() + 1 + 3, b.at.y());
     }
-    EXPECT_EQ(form->saveButton->text(), QStringLiteral("Сохранить"));
-    EXPECT_EQ(form->saveButton->geometry(), QRect(192, 16, 75, 25));
+    EXPECT_EQ(controlOf<QPushButton>(*form, "saveButton")->text(), QStringLiteral("Сохранить"));
+    EXPECT_EQ(controlOf<QPushButton>(*form, "saveButton")->geometry(), QRect(192, 16, 75, 25));
 
-    const QWidget* order[] = {form->passwordEdit, form->workPeriodEdit, form->breakEdit,
-                              form->saveButton,   form->breakfastEdit,  form->lunchEdit,
-                              form->dinnerEdit};
-    const QWidget* next = form->passwordEdit;
+    const QWidget* order[] = {
+        controlOf<QLineEdit>(*form, "passwordEdit"),  controlOf<QLineEdit>(*form, "workPeriodEdit"),
+        controlOf<QLineEdit>(*form, "breakEdit"),     controlOf<QPushButton>(*form, "saveButton"),
+        controlOf<QLineEdit>(*form, "breakfastEdit"), controlOf<QLineEdit>(*form, "lunchEdit"),
+        controlOf<QLineEdit>(*form, "dinnerEdit")};
+    const QWidget* next = controlOf<QLineEdit>(*form, "passwordEdit");
     for (const QWidget* expected : order) {
         EXPECT_EQ(next, expected);
         do
@@ -124,9 +132,9 @@ TEST_F(SettingsWindowTest, LaysOutLabelledBoxesInTabOrder) {
 }
 
 TEST_F(SettingsWindowTest, PasswordIsMaskedWithStars) {
-    type(form->passwordEdit, QStringLiteral("123456"));
-    EXPECT_EQ(form->passwordEdit->text(), QStringLiteral("123456"));
-    EXPECT_EQ(form->passwordEdit->displayText(), QStringLiteral("******"));
+    type(controlOf<QLineEdit>(*form, "passwordEdit"), QStringLiteral("123456"));
+    EXPECT_EQ(controlOf<QLineEdit>(*form, "passwordEdit")->text(), QStringLiteral("123456"));
+    EXPECT_EQ(controlOf<QLineEdit>(*form, "passwordEdit")->displayText(), QStringLiteral("******"));
 }
 
 struct SaveCase {
@@ -146,13 +154,13 @@ class SettingsSave : public SettingsWindowTest, public testing::WithParamInterfa
 TEST_P(SettingsSave, WritesTheFiveLinesOnlyWithThePasswordAndBothLengths) {
     const auto& c = GetParam();
     form->showWindow();
-    type(form->passwordEdit, c.password);
-    type(form->workPeriodEdit, c.work);
-    type(form->breakEdit, c.pause);
-    type(form->breakfastEdit, c.breakfast);
-    type(form->lunchEdit, c.lunch);
-    type(form->dinnerEdit, c.dinner);
-    QTest::mouseClick(form->saveButton, Qt::LeftButton);
+    type(controlOf<QLineEdit>(*form, "passwordEdit"), c.password);
+    type(controlOf<QLineEdit>(*form, "workPeriodEdit"), c.work);
+    type(controlOf<QLineEdit>(*form, "breakEdit"), c.pause);
+    type(controlOf<QLineEdit>(*form, "breakfastEdit"), c.breakfast);
+    type(controlOf<QLineEdit>(*form, "lunchEdit"), c.lunch);
+    type(controlOf<QLineEdit>(*form, "dinnerEdit"), c.dinner);
+    QTest::mouseClick(controlOf<QPushButton>(*form, "saveButton"), Qt::LeftButton);
 
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(opt.text(), c.settings);
@@ -160,12 +168,12 @@ TEST_P(SettingsSave, WritesTheFiveLinesOnlyWithThePasswordAndBothLengths) {
 
     // Nothing refills or clears the boxes: reopened, they show what was typed.
     form->showWindow();
-    EXPECT_EQ(form->passwordEdit->text(), c.password);
-    EXPECT_EQ(form->workPeriodEdit->text(), c.work);
-    EXPECT_EQ(form->breakEdit->text(), c.pause);
-    EXPECT_EQ(form->breakfastEdit->text(), c.breakfast);
-    EXPECT_EQ(form->lunchEdit->text(), c.lunch);
-    EXPECT_EQ(form->dinnerEdit->text(), c.dinner);
+    EXPECT_EQ(controlOf<QLineEdit>(*form, "passwordEdit")->text(), c.password);
+    EXPECT_EQ(controlOf<QLineEdit>(*form, "workPeriodEdit")->text(), c.work);
+    EXPECT_EQ(controlOf<QLineEdit>(*form, "breakEdit")->text(), c.pause);
+    EXPECT_EQ(controlOf<QLineEdit>(*form, "breakfastEdit")->text(), c.breakfast);
+    EXPECT_EQ(controlOf<QLineEdit>(*form, "lunchEdit")->text(), c.lunch);
+    EXPECT_EQ(controlOf<QLineEdit>(*form, "dinnerEdit")->text(), c.dinner);
 }
 
 const std::string Unchanged = settingsFile();
@@ -191,20 +199,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SettingsWindowTest, LinesTheListDoesNotHaveAreNotCreated) {
     LineList shortList{crlf({"opt", "1:00:00", "0:15:00", "15.12.2026", "8:00:00"})};
     SettingsWindow shortForm(shortList);
-    type(shortForm.passwordEdit, QStringLiteral("123456"));
-    type(shortForm.lunchEdit, QStringLiteral("12:00:00"));
-    QTest::mouseClick(shortForm.saveButton, Qt::LeftButton);
+    type(controlOf<QLineEdit>(shortForm, "passwordEdit"), QStringLiteral("123456"));
+    type(controlOf<QLineEdit>(shortForm, "lunchEdit"), QStringLiteral("12:00:00"));
+    QTest::mouseClick(controlOf<QPushButton>(shortForm, "saveButton"), Qt::LeftButton);
     EXPECT_EQ(shortList.text(), crlf({"opt", "1:00:00", "0:15:00", "15.12.2026", "8:00:00"}));
     EXPECT_EQ(shortList.lineCount(), 5);
 }
 
 TEST_F(SettingsWindowTest, TypedPasswordStaysForTheNextSave) {
-    type(form->passwordEdit, QStringLiteral("123456"));
-    type(form->workPeriodEdit, QStringLiteral("0:50:00"));
-    QTest::mouseClick(form->saveButton, Qt::LeftButton);
+    type(controlOf<QLineEdit>(*form, "passwordEdit"), QStringLiteral("123456"));
+    type(controlOf<QLineEdit>(*form, "workPeriodEdit"), QStringLiteral("0:50:00"));
+    QTest::mouseClick(controlOf<QPushButton>(*form, "saveButton"), Qt::LeftButton);
     form->showWindow();
-    type(form->breakEdit, QStringLiteral("0:05:00"));
-    QTest::mouseClick(form->saveButton, Qt::LeftButton);
+    type(controlOf<QLineEdit>(*form, "breakEdit"), QStringLiteral("0:05:00"));
+    QTest::mouseClick(controlOf<QPushButton>(*form, "saveButton"), Qt::LeftButton);
     EXPECT_EQ(opt.lineAt(1), "0:50:00");
     EXPECT_EQ(opt.lineAt(2), "0:05:00");
 }
@@ -224,9 +232,9 @@ class SettingsWithoutHash : public SettingsWindowTest,
 TEST_P(SettingsWithoutHash, RefusesEverySaveSilently) {
     GetParam().prepare(drive);
     form->showWindow();
-    type(form->passwordEdit, QStringLiteral("123456"));
-    type(form->workPeriodEdit, QStringLiteral("0:45:00"));
-    QTest::mouseClick(form->saveButton, Qt::LeftButton);
+    type(controlOf<QLineEdit>(*form, "passwordEdit"), QStringLiteral("123456"));
+    type(controlOf<QLineEdit>(*form, "workPeriodEdit"), QStringLiteral("0:45:00"));
+    QTest::mouseClick(controlOf<QPushButton>(*form, "saveButton"), Qt::LeftButton);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(opt.text(), settingsFile());
     EXPECT_TRUE(box.messages().empty());
@@ -252,9 +260,9 @@ INSTANTIATE_TEST_SUITE_P(
 // what was typed, so a password beyond ASCII matches too.
 TEST_F(SettingsWindowTest, NonAsciiPasswordMatchesItsUtf8Hash) {
     drive.write("access.hash", platform::hashAccessPassword("пароль№1"));
-    type(form->passwordEdit, QStringLiteral("пароль№1"));
-    type(form->workPeriodEdit, QStringLiteral("0:40:00"));
-    QTest::mouseClick(form->saveButton, Qt::LeftButton);
+    type(controlOf<QLineEdit>(*form, "passwordEdit"), QStringLiteral("пароль№1"));
+    type(controlOf<QLineEdit>(*form, "workPeriodEdit"), QStringLiteral("0:40:00"));
+    QTest::mouseClick(controlOf<QPushButton>(*form, "saveButton"), Qt::LeftButton);
     EXPECT_EQ(opt.lineAt(1), "0:40:00");
 }
 

@@ -1,38 +1,56 @@
-// A timer started as the program starts it (main window, then the settings, all-time history
-// and information windows), offscreen, on a temporary drive C: holding the real recordings,
-// with the clock set by the test and the error box recorded.
+// A timer started as the program starts it (the work day, the main window, then the settings,
+// all-time history and information windows), offscreen, on a temporary drive C: holding the real
+// recordings, with the clock set by the test and the error box recorded. Ticks come from the
+// test alone: the second timer is switched off, and tickAt() fires it by hand.
 #pragma once
 
+#include "Controls.h"
+#include "DayFiles.h"
 #include "TestSupport.h"
 #include "TimerWindows.h"
+#include "platform/SecondTimer.h"
 #include "platform/Sound.h"
 
 #include <QAbstractButton>
+#include <QColor>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
 class TimerFixture : public testing::Test {
 protected:
+    static inline const QColor Red{255, 0, 0};
+    static inline const QColor Lime{0, 255, 0};
+
     TimerFixture();
     ~TimerFixture() override;
 
     // Data files as a real installation has them; each test changes what it needs first.
-    void installDataFiles(const std::string& storedDate = "15.12.2026");
-    std::string settings(const std::string& storedDate, const std::string& workPeriod = "1:00:00",
-                         const std::string& breakPeriod = "0:15:00",
-                         const std::string& breakfast = "8:00:00",
-                         const std::string& lunch = "13:00:00",
-                         const std::string& dinner = "19:00:00") const;
+    void installDataFiles(const std::string& storedDate = "15.12.2026") {
+        testing_support::installDataFiles(drive, storedDate);
+    }
 
     // Runs the start-up sequence; the windows live until the test ends.
     MainWindow& start();
     MainWindow& form() { return *windows->mainWindow; }
+    WorkDay& day() { return windows->workDay; }
 
-    // Sets the clock and runs one tick.
+    // A control of the main window by its object name.
+    template <typename Control = QWidget> Control* control(const char* name) {
+        return controlOf<Control>(form(), name);
+    }
+    QAbstractButton* button(const char* name) { return control<QAbstractButton>(name); }
+    platform::SecondTimer* secondTimer() { return control<platform::SecondTimer>("secondTimer"); }
+    const platform::SoundPlayer& player(TimerSound sound) { return form().sounds().player(sound); }
+    QColor lampColour();
+    std::string elapsedText();
+    QString datePanel();
+
+    // Sets the clock and runs one tick of the second timer.
     void tickAt(int h, int m, int s, int ms = 0);
     void setTime(int h, int m, int s, int ms = 0) { clock.setTime(h, m, s, ms); }
-    std::string elapsedText();
+    // Clicks a control at the time given; the ticks stay the test's own.
+    void clickAt(const char* name, int h, int m, int s, int ms = 0);
     std::string text(const QAbstractButton* button) const;
 
     testing_support::TempDriveC drive;
@@ -41,6 +59,3 @@ protected:
     std::unique_ptr<platform::SoundOutput> sound;
     std::unique_ptr<TimerWindows> windows;
 };
-
-// The template and a fresh history: "0" and room for a day of sessions.
-std::string emptyHistory(int room = 216);

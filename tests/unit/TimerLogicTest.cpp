@@ -4,6 +4,7 @@
 #include "platform/Errors.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -16,7 +17,7 @@ common::DayFraction at(int h, int m, int s, int ms = 0) {
 struct GreetingCase {
     const char* name;
     common::DayFraction time;
-    Greeting greeting;
+    std::optional<TimerSound> greeting;
 };
 
 class GreetingChoice : public testing::TestWithParam<GreetingCase> {};
@@ -27,18 +28,18 @@ TEST_P(GreetingChoice, ByTimeOfDayWithExclusiveBounds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Times, GreetingChoice,
-    testing::Values(GreetingCase{"Midnight", at(0, 0, 0), Greeting::None},
-                    GreetingCase{"JustAfterMidnight", at(0, 0, 0, 1), Greeting::Night},
-                    GreetingCase{"BeforeSeven", at(6, 59, 59, 500), Greeting::Night},
-                    GreetingCase{"Seven", at(7, 0, 0), Greeting::None},
-                    GreetingCase{"Morning", at(9, 15, 0), Greeting::Morning},
-                    GreetingCase{"Noon", at(12, 0, 0), Greeting::None},
-                    GreetingCase{"Afternoon", at(12, 0, 0, 1), Greeting::Day},
-                    GreetingCase{"Five", at(17, 0, 0), Greeting::None},
-                    GreetingCase{"Evening", at(22, 59, 59, 999), Greeting::Evening},
-                    GreetingCase{"Eleven", at(23, 0, 0), Greeting::None},
-                    GreetingCase{"Night", at(23, 30, 0), Greeting::Night},
-                    GreetingCase{"LastSecond", at(23, 59, 59, 500), Greeting::None}),
+    testing::Values(GreetingCase{"Midnight", at(0, 0, 0), std::nullopt},
+                    GreetingCase{"JustAfterMidnight", at(0, 0, 0, 1), TimerSound::Night},
+                    GreetingCase{"BeforeSeven", at(6, 59, 59, 500), TimerSound::Night},
+                    GreetingCase{"Seven", at(7, 0, 0), std::nullopt},
+                    GreetingCase{"Morning", at(9, 15, 0), TimerSound::Morning},
+                    GreetingCase{"Noon", at(12, 0, 0), std::nullopt},
+                    GreetingCase{"Afternoon", at(12, 0, 0, 1), TimerSound::Day},
+                    GreetingCase{"Five", at(17, 0, 0), std::nullopt},
+                    GreetingCase{"Evening", at(22, 59, 59, 999), TimerSound::Evening},
+                    GreetingCase{"Eleven", at(23, 0, 0), std::nullopt},
+                    GreetingCase{"Night", at(23, 30, 0), TimerSound::Night},
+                    GreetingCase{"LastSecond", at(23, 59, 59, 500), std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ThresholdCase {

@@ -29,6 +29,11 @@ void showErrorBox(const std::string& message);
 // Runs a handler; an error that escapes it is shown in the standard error box.
 void guarded(const std::function<void()>& handler);
 
+// A slot for connect() that runs object->handler() inside the guard.
+template <typename Object> auto guardedSlot(Object* object, void (Object::*handler)()) {
+    return [object, handler] { guarded([object, handler] { (object->*handler)(); }); };
+}
+
 // Shows the fatal start-up box "Application Error" naming the kind and message of the error;
 // the program then ends with exit code 1.
 void showFatalStartupError(const Error& error);

@@ -1,0 +1,622 @@
+// The work day's rules without a window: start-up, Start, Stop, "C", the closing of the stored
+// day, the recording at close, and what each tick decides, on a temporary drive C: with the
+// clock set by the test. What the day asks for is recorded from its signals in order.
+#include "WorkDay.h"
+#include "DayFiles.h"
+#include "TestSupport.h"
+#include "common/InstallPaths.h"
+#include "platform/Errors.h"
+
+#include <QObject>
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_support::crlf;
+using testing_support::emptyHistory;
+using testing_support::settingsFile;
+using Events = std::vector<std::string>;
+namespace install = common::install;
+
+std::string nameOf(TimerSound sound) {
+    switch (sound) {
+    case TimerSound::WorkReminder:
+        return "work reminder";
+    case TimerSound::BreakReminder:
+        return "break reminder";
+    case TimerSound::EndOfDay:
+        return "end of day";
+    case TimerSound::Morning:
+        return "morning";
+    case TimerSound::Day:
+        return "day";
+    case TimerSound::Evening:
+        return "evening";
+    case TimerSound::Night:
+        return "night";
+    case TimerSound::Breakfast:
+        return "breakfast";
+    case TimerSound::Lunch:
+        return "lunch";
+    case TimerSound::Dinner:
+        return "dinner";
+    }
+    return "?";
+}
+
+std::string nameOf(WorkDay::Attention reason) {
+    switch (reason) {
+    case WorkDay::Attention::WorkEndsSoon:
+        return "work ends soon";
+    case WorkDay::Attention::WorkEnds:
+        return "work ends";
+    case WorkDay::Attention::WorkOverrun:
+        return "work overrun";
+    case WorkDay::Attention::BreakEndsSoon:
+        return "break ends soon";
+    case WorkDay::Attention::BreakEnds:
+        return "break ends";
+    case WorkDay::Attention::BreakOverrun:
+        return "break overrun";
+    case WorkDay::Attention::EndOfDay:
+        return "end of day";
+    }
+    return "?";
+}
+
+// The message of the error an operation throws; empty when it throws none.
+template <typename Operation> std::string failureOf(Operation operation) {
+    try {
+        operation();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return {};
+}
+
+class WorkDayTest : public testing::Test {
+protected:
+    WorkDayTest() {
+        QObject::connect(&day, &WorkDay::soundDue,
+                         [this](TimerSound sound) { events.push_back("play " + nameOf(sound)); });
+        QObject::connect(&day, &WorkDay::attentionDue, [this](WorkDay::Attention reason) {
+            events.push_back("front: " + nameOf(reason));
+        });
+        QObject::connect(&day, &WorkDay::tickingChanged,
+                         [this](bool on) { events.push_back(on ? "ticking on" : "ticking off"); });
+    }
+
+    // Installs the data files and starts the day as the program does: the day, then the
+    // all-time history (its window loads it after the main window has loaded the day).
+    std::string load(const std::string& storedDate = "15.12.2026") {
+        testing_support::installDataFiles(drive, storedDate);
+        return reload();
+    }
+    std::string reload() {
+        const std::string failure = failureOf([this] { day.load(); });
+        day.allTimeHistory().loadFile(install::AllTimeHistoryFile);
+        return failure;
+    }
+    void at(int h, int m, int s, int ms = 0) { clock.setTime(h, m, s, ms); }
+    void tickAt(int h, int m, int s, int ms = 0) {
+        at(h, m, s, ms);
+        day.tick();
+    }
+    void startAt(int h, int m, int s, int ms = 0) {
+        at(h, m, s, ms);
+        day.start();
+    }
+    void stopAt(int h, int m, int s, int ms = 0) {
+        at(h, m, s, ms);
+        day.stop();
+    }
+    // Replaces a data file by a folder, so that it can be neither read nor replaced.
+    void blockFile(const char* name) {
+        std::filesystem::remove(drive.installed(name));
+        std::filesystem::create_directory(drive.installed(name));
+    }
+
+    testing_support::TempDriveC drive;
+    testing_support::FixedClock clock{{2026, 12, 15, 9, 15, 0, 0}};
+    WorkDay day;
+    Events events;
+};
+
+// Start-up: what the day holds after loading, and whether it greets.
+
+struct LoadCase {
+    const char* name;
+    const char* storedDate;
+    std::string dayHistory; // empty: no file
+    std::string failure;
+    long long sessionCount;
+    std::string todayTotal;
+    std::string workPeriod; // settings line 1: built in ("0:00:10") unless the file was read
+    Events events;
+};
+
+class WorkDayLoad : public WorkDayTest, public testing::WithParamInterface<LoadCase> {};
+
+TEST_P(WorkDayLoad, RestoresTodayOnlyFromReadableFiles) {
+    const LoadCase& c = GetParam();
+    testing_support::installDataFiles(drive, c.storedDate);
+    if (c.dayHistory.empty())
+        std::filesystem::remove(drive.installed("mhf.his"));
+    else
+        drive.write("mhf.his", c.dayHistory);
+    EXPECT_EQ(reload(), c.failure);
+    EXPECT_EQ(day.dateShown(), "15.12.2026");
+    EXPECT_EQ(day.sessionCount(), c.sessionCount);
+    EXPECT_EQ(day.todayTotal(), c.todayTotal);
+    EXPECT_EQ(day.settings().lineAt(1), c.workPeriod);
+    EXPECT_EQ(events, c.events);
+    EXPECT_FALSE(day.running());
+    EXPECT_EQ(day.elapsedText(), "t");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WorkDayLoad,
+    testing::Values(
+        LoadCase{"SameDayRestoresTheLastTotal",
+                 "15.12.2026",
+                 crlf({"2", "0:12:04", "1:12:04", "", ""}),
+                 "",
+                 2,
+                 "1:12:04",
+                 "1:00:00",
+                 {"play morning"}},
+        LoadCase{"SameDayWithoutSessionsShowsTheCount",
+                 "15.12.2026",
+                 crlf({"0", "", ""}),
+                 "",
+                 0,
+                 "0",
+                 "1:00:00",
+                 {"play morning"}},
+        LoadCase{"LaterDayStartsAtZero",
+                 "14.12.2026",
+                 crlf({"2", "0:12:04", "1:12:04", ""}),
+                 "",
+                 2,
+                 "0:00:00",
+                 "1:00:00",
+                 {"play morning"}},
+        LoadCase{"MissingDayHistoryStopsBeforeTheSettings",
+                 "15.12.2026",
+                 "",
+                 "Cannot open file \"C:\\Program Files\\ZUL\\VAROZ\\mhf.his\". No such file or "
+                 "directory",
+                 0,
+                 "0:00:00",
+                 "0:00:10",
+                 {}},
+        LoadCase{"CountThatIsNotAnInteger",
+                 "15.12.2026",
+                 crlf({"x", "0:12:04"}),
+                 "'x' is not a valid integer value",
+                 0,
+                 "0:00:00",
+                 "0:00:10",
+                 {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Sessions.
+
+TEST_F(WorkDayTest, TwoSessionsAddUpFromTheLastTicksAndAreSaved) {
+    load();
+    // Before the first Start the elapsed text is the time of day.
+    tickAt(9, 15, 7, 400);
+    EXPECT_EQ(day.elapsedText(), "9:15:07");
+    EXPECT_EQ(day.clockText(), "9:15:07");
+    startAt(10, 0, 0, 900);
+    EXPECT_TRUE(day.running());
+    EXPECT_TRUE(day.stopOffered());
+    EXPECT_EQ(day.startTime(), "10:00:00");
+    tickAt(10, 12, 4, 100);
+    EXPECT_EQ(day.elapsedText(), "0:12:04");
+    // Stop adds what the last tick showed, not a fresh reading of the clock.
+    stopAt(10, 12, 4, 900);
+    EXPECT_FALSE(day.running());
+    EXPECT_FALSE(day.stopOffered());
+    EXPECT_EQ(day.todayTotal(), "0:12:04");
+    tickAt(10, 12, 6);
+    EXPECT_EQ(day.elapsedText(), "0:00:02"); // the break
+    startAt(11, 0, 0);
+    tickAt(12, 0, 0, 10);
+    stopAt(12, 0, 0, 500);
+    EXPECT_EQ(day.todayTotal(), "1:12:04");
+    EXPECT_EQ(day.sessionCount(), 2);
+    EXPECT_EQ(drive.read("mhf.his"), "2\r\n0:12:04\r\n1:12:04" + emptyHistory(214).substr(1));
+}
+
+TEST_F(WorkDayTest, ElapsedTextAcrossMidnightIsTheMagnitude) {
+    load();
+    startAt(23, 50, 0);
+    tickAt(0, 0, 10);
+    EXPECT_EQ(day.elapsedText(), "23:49:50");
+}
+
+TEST_F(WorkDayTest, StopBeforeTheFirstTickNamesTheElapsedText) {
+    load();
+    startAt(10, 0, 0);
+    EXPECT_EQ(failureOf([this] { day.stop(); }), "'t' is not a valid time");
+    EXPECT_EQ(day.sessionCount(), 0);
+}
+
+TEST_F(WorkDayTest, StopWithAnUnreadableTotalRecordsNothing) {
+    testing_support::installDataFiles(drive, "15.12.2026");
+    drive.write("mhf.his", crlf({"1", "1 hour", ""}));
+    reload();
+    ASSERT_EQ(day.todayTotal(), "1 hour");
+    startAt(10, 0, 0);
+    tickAt(10, 30, 0);
+    EXPECT_EQ(failureOf([this] { day.stop(); }), "'1 hour' is not a valid time");
+    // Only the lamp went out: Stop is still offered, nothing is recorded or saved.
+    EXPECT_FALSE(day.running());
+    EXPECT_TRUE(day.stopOffered());
+    EXPECT_EQ(day.sessionCount(), 1);
+    EXPECT_EQ(drive.read("mhf.his"), crlf({"1", "1 hour", ""}));
+}
+
+TEST_F(WorkDayTest, StopThatCannotSaveKeepsTheSessionInMemoryAndTheTickOff) {
+    load();
+    tickAt(23, 59, 59);
+    ASSERT_FALSE(day.ticking());
+    startAt(10, 0, 0);
+    tickAt(10, 20, 0);
+    blockFile("mhf.his");
+    events.clear();
+    EXPECT_EQ(failureOf([this] { day.stop(); }).rfind("Cannot create file", 0), 0u);
+    EXPECT_EQ(day.dayHistory().lineAt(1), "0:20:00");
+    EXPECT_EQ(day.dayHistory().lineAt(0), "1");
+    EXPECT_EQ(events, Events{});
+}
+
+TEST_F(WorkDayTest, ClearWhileRunningKeepsTheSessionGoing) {
+    load();
+    drive.write("mhf.his", crlf({"2", "0:10:00", "0:30:00", "", ""}));
+    reload();
+    startAt(10, 0, 0);
+    day.clearDay();
+    EXPECT_EQ(day.todayTotal(), "0:00:00");
+    EXPECT_EQ(drive.read("mhf.his"), emptyHistory());
+    EXPECT_TRUE(day.running());
+    tickAt(10, 25, 0);
+    stopAt(10, 25, 0, 300);
+    EXPECT_EQ(day.dayHistory().lineAt(0), "1");
+    EXPECT_EQ(day.dayHistory().lineAt(1), "0:25:00");
+}
+
+TEST_F(WorkDayTest, HistoriesGrowInsteadOfDroppingEntries) {
+    testing_support::installDataFiles(drive, "15.12.2026");
+    drive.write("mcfft.his", emptyHistory(1));
+    drive.write("mhf.his", emptyHistory(1));
+    reload();
+    for (int session = 0; session < 3; ++session) {
+        startAt(10 + session, 0, 0);
+        tickAt(10 + session, 10, 0);
+        stopAt(10 + session, 10, 0, 500);
+    }
+    EXPECT_EQ(drive.read("mhf.his"), crlf({"3", "0:10:00", "0:20:00", "0:30:00"}));
+    // The all-time history takes an entry past its last line too.
+    day.allTimeHistory().setText(crlf({"1", "x"}));
+    day.settings().replaceLine(3, "14.12.2026");
+    startAt(15, 0, 0);
+    EXPECT_EQ(drive.read("mhfai.his"), crlf({"2", "x", "14.12.2026  -  0:30:00"}));
+}
+
+// The first Start of a later day closes the stored day.
+
+TEST_F(WorkDayTest, FirstStartOfANewDayClosesTheStoredDay) {
+    testing_support::installDataFiles(drive, "14.12.2026");
+    drive.write("mhf.his", crlf({"3", "0:10:00", "0:20:00", "0:45:00", "", ""}));
+    drive.write("mhfai.his", crlf({"5", "a", "b", "c", "d", "e", "", ""}));
+    reload();
+    startAt(9, 30, 0);
+    EXPECT_EQ(day.allTimeHistory().lineAt(6), "14.12.2026  -  0:45:00");
+    EXPECT_EQ(day.storedDate(), "15.12.2026");
+    EXPECT_EQ(day.todayTotal(), "0:00:00");
+    EXPECT_EQ(day.sessionCount(), 0);
+    EXPECT_EQ(drive.read("mhf.his"), emptyHistory());
+    EXPECT_EQ(drive.read("mhfai.his"),
+              crlf({"6", "a", "b", "c", "d", "e", "14.12.2026  -  0:45:00", ""}));
+    EXPECT_TRUE(day.running());
+    // The same day: no second closing.
+    tickAt(9, 31, 0);
+    stopAt(9, 31, 0, 200);
+    startAt(9, 32, 0);
+    EXPECT_EQ(day.allTimeHistory().lineAt(0), "6");
+}
+
+TEST_F(WorkDayTest, ADayWithoutSessionsIsClosedWithItsCount) {
+    load("14.12.2026");
+    startAt(9, 30, 0);
+    EXPECT_EQ(day.allTimeHistory().lineAt(1), "14.12.2026  -  0");
+}
+
+// What a refused closing leaves, case by case.
+struct RolloverCase {
+    const char* name;
+    std::function<void(const testing_support::TempDriveC&)> damage;
+    std::string failure;
+    std::string storedDate;  // after the refusal
+    std::string todayTotal;  // after the refusal
+    bool dayHistorySaved;    // the clean template reached mhf.his
+    bool allTimeEntryInList; // the closed day's entry is in memory
+};
+
+class WorkDayRollover : public WorkDayTest, public testing::WithParamInterface<RolloverCase> {};
+
+TEST_P(WorkDayRollover, FailsAtItsStepAndLosesNothingSaved) {
+    const RolloverCase& c = GetParam();
+    testing_support::installDataFiles(drive, "14.12.2026");
+    drive.write("mhf.his", crlf({"1", "0:10:00", ""}));
+    reload();
+    tickAt(23, 59, 59); // the tick is off until a Start or Stop succeeds
+    c.damage(drive);
+    events.clear();
+    at(9, 30, 0);
+    EXPECT_EQ(failureOf([this] { day.start(); }), c.failure);
+    // The session runs whatever happened to the day before.
+    EXPECT_TRUE(day.running());
+    EXPECT_TRUE(day.stopOffered());
+    EXPECT_EQ(events, Events{}); // the tick is not switched on by a refused Start
+    EXPECT_EQ(day.storedDate(), c.storedDate);
+    EXPECT_EQ(day.todayTotal(), c.todayTotal);
+    EXPECT_EQ(drive.read("mhf.his") == emptyHistory(), c.dayHistorySaved);
+    EXPECT_EQ(day.allTimeHistory().lineAt(1) == "14.12.2026  -  0:10:00", c.allTimeEntryInList);
+    if (std::filesystem::is_regular_file(drive.installed("mhfai.his"))) {
+        EXPECT_EQ(drive.read("mhfai.his"), emptyHistory(66));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WorkDayRollover,
+    testing::Values(
+        RolloverCase{
+            "CleanTemplateUnreadable",
+            [](const auto& drive) { std::filesystem::remove(drive.installed("mcfft.his")); },
+            "Cannot open file \"C:\\Program Files\\ZUL\\VAROZ\\mcfft.his\". No such file "
+            "or directory",
+            "15.12.2026", "0:00:00", false, true},
+        RolloverCase{"AllTimeHistoryCannotBeReplaced",
+                     [](const auto& drive) {
+                         std::filesystem::remove(drive.installed("mhfai.his"));
+                         std::filesystem::create_directory(drive.installed("mhfai.his"));
+                     },
+                     "Cannot create file \"C:\\Program Files\\ZUL\\VAROZ\\mhfai.his\". Is a "
+                     "directory",
+                     "15.12.2026", "0:00:00", true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorkDayTest, AnUnreadableAllTimeCountChangesNothing) {
+    testing_support::installDataFiles(drive, "14.12.2026");
+    drive.write("mhf.his", crlf({"1", "0:10:00", ""}));
+    drive.write("mhfai.his", crlf({"five", ""}));
+    reload();
+    at(9, 30, 0);
+    EXPECT_EQ(failureOf([this] { day.start(); }), "'five' is not a valid integer value");
+    EXPECT_TRUE(day.running());
+    EXPECT_EQ(day.storedDate(), "14.12.2026");
+    EXPECT_EQ(day.todayTotal(), "0:00:00");
+    EXPECT_EQ(drive.read("mhf.his"), crlf({"1", "0:10:00", ""}));
+    EXPECT_EQ(drive.read("mhfai.his"), crlf({"five", ""}));
+}
+
+// Close and the end of the session.
+
+TEST_F(WorkDayTest, SaveAllRecordsARunningSessionAndSavesBothLists) {
+    load();
+    startAt(10, 0, 0);
+    tickAt(10, 40, 0);
+    day.settings().replaceLine(1, "0:50:00");
+    day.saveAll();
+    EXPECT_FALSE(day.running());
+    EXPECT_EQ(drive.read("mhf.his").substr(0, 12), "1\r\n0:40:00\r\n");
+    EXPECT_EQ(drive.read("mofft.opt"), settingsFile("15.12.2026", "0:50:00"));
+}
+
+TEST_F(WorkDayTest, SaveAllWhileStoppedRewritesOnlyTheCount) {
+    load();
+    drive.write("mhf.his", crlf({"07", "a", ""}));
+    reload();
+    day.saveAll();
+    EXPECT_EQ(drive.read("mhf.his"), crlf({"7", "a", ""}));
+}
+
+TEST_F(WorkDayTest, SaveAllThatFailsRecordsTheSessionOnce) {
+    load();
+    startAt(10, 0, 0);
+    tickAt(10, 5, 0);
+    blockFile("mhf.his");
+    EXPECT_NE(failureOf([this] { day.saveAll(); }), "");
+    EXPECT_EQ(day.sessionCount(), 1);
+    std::filesystem::remove(drive.installed("mhf.his"));
+    day.saveAll();
+    EXPECT_EQ(day.sessionCount(), 1);
+    EXPECT_EQ(drive.read("mhf.his").substr(0, 12), "1\r\n0:05:00\r\n");
+}
+
+TEST_F(WorkDayTest, FilesNotReadAtStartUpAreNeverWrittenOver) {
+    testing_support::installDataFiles(drive, "14.12.2026");
+    drive.write("mhf.his", crlf({"x", "0:10:00"}));
+    const std::string savedSettings = drive.read("mofft.opt");
+    const std::string savedAllTime = drive.read("mhfai.his");
+    reload();
+    at(9, 30, 0);
+    EXPECT_EQ(failureOf([this] { day.start(); }),
+              "Cannot create file \"C:\\Program Files\\ZUL\\VAROZ\\mhfai.his\". The settings "
+              "could not be read at start-up, so the day is not closed");
+    tickAt(9, 40, 0);
+    EXPECT_EQ(failureOf([this] { day.saveAll(); }),
+              "Cannot create file \"C:\\Program Files\\ZUL\\VAROZ\\mhf.his\". It could not be "
+              "read at start-up and is kept as it was");
+    EXPECT_EQ(drive.read("mofft.opt"), savedSettings);
+    EXPECT_EQ(drive.read("mhfai.his"), savedAllTime);
+    EXPECT_EQ(drive.read("mhf.his"), crlf({"x", "0:10:00"}));
+}
+
+// What the tick decides.
+
+struct PeriodCase {
+    const char* name;
+    const char* workPeriod;
+    Events reminders; // "<elapsed text> <reason>"
+};
+
+class WorkPeriodReminders : public WorkDayTest, public testing::WithParamInterface<PeriodCase> {};
+
+TEST_P(WorkPeriodReminders, ComeAtTheThresholdsOfTheRunningSession) {
+    testing_support::installDataFiles(drive, "15.12.2026");
+    drive.write("mofft.opt", settingsFile("15.12.2026", GetParam().workPeriod));
+    reload();
+    startAt(10, 0, 0);
+    Events seen;
+    for (int second = 0; second <= 71 * 60; ++second) {
+        events.clear();
+        tickAt(10 + second / 3600, second / 60 % 60, second % 60, 20);
+        for (std::size_t i = 0; i + 1 < events.size(); i += 2) {
+            EXPECT_EQ(events[i + 1], "play work reminder");
+            seen.push_back(day.elapsedText() + " " + events[i]);
+        }
+    }
+    EXPECT_EQ(seen, GetParam().reminders);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Periods, WorkPeriodReminders,
+    testing::Values(PeriodCase{"Hour",
+                               "1:00:00",
+                               {"0:55:00 front: work ends soon", "1:00:00 front: work ends",
+                                "1:05:00 front: work overrun"}},
+                    PeriodCase{"HourWithLeadingZeroIsOnlyReadAsATime",
+                               "01:00:00",
+                               {"0:55:00 front: work ends soon", "1:05:00 front: work overrun"}},
+                    PeriodCase{"ShorterThanFiveMinutes",
+                               "0:03:00",
+                               {"0:02:00 front: work ends soon", "0:03:00 front: work ends",
+                                "0:08:00 front: work overrun"}},
+                    PeriodCase{"EarlyAndOnTimeInOneTick",
+                               "0:02:30",
+                               {"0:02:30 front: work ends soon", "0:02:30 front: work ends",
+                                "0:07:30 front: work overrun"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorkDayTest, BreakRemindersCountFromStopAndEndWithStart) {
+    load();
+    startAt(9, 0, 0);
+    tickAt(9, 59, 0);
+    stopAt(10, 0, 0);
+    Events seen;
+    for (int minute = 0; minute <= 25; ++minute) {
+        events.clear();
+        tickAt(10, minute, 0);
+        if (!events.empty())
+            seen.push_back(day.elapsedText() + " " + events[0] + ", " + events[1]);
+    }
+    EXPECT_EQ(seen, (Events{"0:10:00 front: break ends soon, play break reminder",
+                            "0:15:00 front: break ends, play break reminder",
+                            "0:20:00 front: break overrun, play break reminder"}));
+    startAt(10, 30, 0);
+    events.clear();
+    tickAt(10, 45, 0);
+    EXPECT_EQ(events, Events{});
+}
+
+TEST_F(WorkDayTest, BeforeTheFirstStartTheBreakCountsFromMidnight) {
+    at(0, 5, 0);
+    load();
+    Events seen;
+    for (int minute = 9; minute <= 21; ++minute) {
+        events.clear();
+        tickAt(0, minute, 0);
+        if (!events.empty())
+            seen.push_back(day.elapsedText());
+    }
+    EXPECT_EQ(seen, (Events{"0:10:00", "0:15:00", "0:20:00"}));
+}
+
+struct FixedTimeCase {
+    const char* name;
+    std::array<const char*, 3> meals; // breakfast, lunch, dinner as stored
+    int h, m, s;
+    Events events;
+};
+
+class FixedTimes : public WorkDayTest, public testing::WithParamInterface<FixedTimeCase> {};
+
+TEST_P(FixedTimes, PlayWhenTheClockTextEqualsTheirTime) {
+    const FixedTimeCase& c = GetParam();
+    testing_support::installDataFiles(drive, "15.12.2026");
+    drive.write("mofft.opt", settingsFile("15.12.2026", "1:00:00", "0:15:00", c.meals[0],
+                                          c.meals[1], c.meals[2]));
+    at(5, 0, 0);
+    reload();
+    startAt(5, 0, 0); // no break reminders in the way
+    events.clear();
+    tickAt(c.h, c.m, c.s, 10);
+    EXPECT_EQ(events, c.events);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, FixedTimes,
+    testing::Values(
+        FixedTimeCase{"Morning", {"8:00:00", "13:00:00", "19:00:00"}, 7, 0, 0, {"play morning"}},
+        FixedTimeCase{"Night", {"8:00:00", "13:00:00", "19:00:00"}, 23, 0, 0, {"play night"}},
+        FixedTimeCase{
+            "Breakfast", {"8:00:00", "13:00:00", "19:00:00"}, 8, 0, 0, {"play breakfast"}},
+        FixedTimeCase{
+            "MealNotInTheWrittenFormNeverPlays", {"8:00", "13:00:00", "19:00:00"}, 8, 0, 0, {}},
+        FixedTimeCase{"LunchAtElevenWithTheNightGreeting",
+                      {"8:00:00", "23:00:00", "19:00:00"},
+                      23,
+                      0,
+                      0,
+                      {"play night", "play lunch"}},
+        FixedTimeCase{"Dinner", {"8:00:00", "13:00:00", "19:00:00"}, 19, 0, 0, {"play dinner"}},
+        FixedTimeCase{"EndOfDay",
+                      {"8:00:00", "13:00:00", "19:00:00"},
+                      23,
+                      59,
+                      59,
+                      {"ticking off", "front: end of day", "play end of day"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorkDayTest, StartAndStopSwitchTheTickOnAfterTheEndOfDay) {
+    load();
+    tickAt(23, 59, 59);
+    EXPECT_FALSE(day.ticking());
+    events.clear();
+    startAt(23, 59, 59, 500);
+    EXPECT_TRUE(day.ticking());
+    EXPECT_EQ(events, Events{"ticking on"});
+}
+
+TEST_F(WorkDayTest, UnreadableWorkPeriodFailsAfterTheEarlierChecks) {
+    testing_support::installDataFiles(drive, "15.12.2026");
+    drive.write("mofft.opt", settingsFile("15.12.2026", "word", "0:15:00", "8:00:00", "10:30:00"));
+    reload();
+    startAt(10, 0, 0);
+    events.clear();
+    at(10, 30, 0);
+    EXPECT_EQ(failureOf([this] { day.tick(); }), "'word' is not a valid time");
+    EXPECT_EQ(events, Events{"play lunch"});
+    EXPECT_EQ(day.clockText(), "10:30:00");
+    // Harmless while stopped, where the break is used instead.
+    stopAt(10, 31, 0);
+    EXPECT_EQ(day.todayTotal(), "0:30:00");
+    EXPECT_EQ(failureOf([this] { day.tick(); }), "");
+}
+
+TEST_F(WorkDayTest, StartUpGreetsByTheTimeOfDay) {
+    at(18, 0, 0);
+    load();
+    EXPECT_EQ(events, Events{"play evening"});
+}
+
+} // namespace

@@ -1,0 +1,26 @@
+// The ten recordings opened as players on the program's sound output, in the order of
+// TimerSound. Opening them is part of building the main window: a recording that cannot be
+// opened throws platform::SoundError, and the program cannot start.
+#pragma once
+
+#include "TimerSound.h"
+#include "platform/Sound.h"
+
+#include <memory>
+#include <vector>
+
+class TimerSounds {
+public:
+    explicit TimerSounds(platform::SoundOutput& output);
+
+    void play(TimerSound sound) { player(sound).play(); }
+    platform::SoundPlayer& player(TimerSound sound) {
+        return *players_[static_cast<std::size_t>(sound)];
+    }
+    const platform::SoundPlayer& player(TimerSound sound) const {
+        return *players_[static_cast<std::size_t>(sound)];
+    }
+
+private:
+    std::vector<std::unique_ptr<platform::SoundPlayer>> players_;
+};

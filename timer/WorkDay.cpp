@@ -1,0 +1,194 @@
+#include "WorkDay.h"
+
+#include "DataFiles.h"
+#include "Reminders.h"
+#include "common/InstallPaths.h"
+#include "platform/Errors.h"
+#include "platform/Integer.h"
+
+using common::currentTime;
+using common::formatTime;
+using common::parseTime;
+using common::todayText;
+namespace install = common::install;
+
+namespace {
+
+const std::string Zero = "0:00:00";
+
+// What the lists hold until their files are read: room for a day of sessions; the settings of
+// a first start; an all-time history with no entry.
+const std::string BuiltInDayHistory = LineList::emptyLines(216);
+const std::string BuiltInSettings = LineList::emptyLines(
+    17, "opt\r\n0:00:10\r\n0:00:15\r\n29.06.2007\r\n0:00:00\r\n0:00:00\r\n0:00:00\r\n");
+const std::string BuiltInAllTimeHistory = LineList::emptyLines(66, "1\r\n");
+
+} // namespace
+
+// Emits changed() when an operation ends, however it ends.
+class WorkDay::ChangeNotice {
+public:
+    explicit ChangeNotice(WorkDay* day) : day_(day) {}
+    ~ChangeNotice() { emit day_->changed(); }
+    ChangeNotice(const ChangeNotice&) = delete;
+    ChangeNotice& operator=(const ChangeNotice&) = delete;
+
+private:
+    WorkDay* day_;
+};
+
+WorkDay::WorkDay(QObject* parent)
+    : QObject(parent), startTime_(Zero), elapsedText_("t"), clockText_(Zero), todayTotal_(Zero),
+      dayHistory_(BuiltInDayHistory), settings_(BuiltInSettings),
+      allTimeHistory_(BuiltInAllTimeHistory) {}
+
+std::string WorkDay::storedDate() const {
+    return settings_.lineAt(StoredDateLine);
+}
+
+void WorkDay::load() {
+    const ChangeNotice notice(this);
+    dateShown_ = todayText();
+    dayHistory_.loadFile(install::DayHistoryFile);
+    try {
+        sessionCount_ = platform::toInteger(dayHistory_.lineAt(0));
+    } catch (const platform::ConvertError&) {
+        // A day history whose count cannot be read is not one to record sessions in: the file
+        // is kept as it is for the user to repair.
+        dayHistory_.disownFile();
+        throw;
+    }
+    settings_.loadFile(install::SettingsFile);
+    if (storedDate() == todayText())
+        todayTotal_ = dayHistory_.lineAt(sessionCount_);
+    greet();
+}
+
+void WorkDay::greet() {
+    if (const auto greeting = greetingFor(currentTime()))
+        emit soundDue(*greeting);
+}
+
+void WorkDay::tick() {
+    // One reading of the clock, so that the elapsed text and the clock text always agree.
+    const common::DayFraction now = currentTime();
+    elapsedText_ = formatTime(now - parseTime(startTime_));
+    clockText_ = formatTime(now);
+    emit changed();
+
+    if (clockText_ == "7:00:00")
+        emit soundDue(TimerSound::Morning);
+    if (clockText_ == "23:00:00")
+        emit soundDue(TimerSound::Night);
+    if (clockText_ == settings_.lineAt(BreakfastLine))
+        emit soundDue(TimerSound::Breakfast);
+    if (clockText_ == settings_.lineAt(LunchLine))
+        emit soundDue(TimerSound::Lunch);
+    if (clockText_ == settings_.lineAt(DinnerLine))
+        emit soundDue(TimerSound::Dinner);
+    if (clockText_ == "23:59:59") {
+        setTicking(false);
+        remind(Attention::EndOfDay, TimerSound::EndOfDay);
+    }
+    if (running_)
+        checkPeriod(WorkPeriodLine, TimerSound::WorkReminder, Attention::WorkEndsSoon,
+                    Attention::WorkEnds, Attention::WorkOverrun);
+    else
+        checkPeriod(BreakLine, TimerSound::BreakReminder, Attention::BreakEndsSoon,
+                    Attention::BreakEnds, Attention::BreakOverrun);
+}
+
+// Five minutes before, at and five minutes after the end of the period in a settings line. The
+// line is compared as written for the reminder at the end, and read as a time for the others.
+void WorkDay::checkPeriod(SettingsLine line, TimerSound sound, Attention soon, Attention ends,
+                          Attention overrun) {
+    const std::string period = settings_.lineAt(line);
+    if (elapsedText_ == earlyThreshold(period))
+        remind(soon, sound);
+    if (elapsedText_ == period)
+        remind(ends, sound);
+    if (elapsedText_ == lateThreshold(period))
+        remind(overrun, sound);
+}
+
+void WorkDay::remind(Attention reason, TimerSound sound) {
+    emit attentionDue(reason);
+    emit soundDue(sound);
+}
+
+void WorkDay::start() {
+    const ChangeNotice notice(this);
+    running_ = true;
+    startTime_ = formatTime(currentTime());
+    stopOffered_ = true;
+    if (storedDate() != todayText())
+        closeStoredDay();
+    setTicking(true);
+}
+
+// The stored day's last total becomes an all-time entry, and the day history starts afresh
+// from the clean template.
+void WorkDay::closeStoredDay() {
+    if (!settings_.loadedFromFile())
+        throw platform::FileCreateError(
+            install::AllTimeHistoryFile,
+            "The settings could not be read at start-up, so the day is not closed");
+    // An all-time history that could not be read at start-up cannot take the closed day, so
+    // the day is not closed: resetting the day history now would lose its total.
+    checkDataFileSaveable(allTimeHistory_, install::AllTimeHistoryFile);
+    const std::string entry = storedDate() + "  -  " + dayHistory_.lineAt(sessionCount_);
+    const long long entries = platform::toInteger(allTimeHistory_.lineAt(0));
+    makeRoomFor(allTimeHistory_, entries + 1);
+    allTimeHistory_.replaceLine(entries + 1, entry);
+    allTimeHistory_.replaceLine(0, std::to_string(entries + 1));
+    settings_.replaceLine(StoredDateLine, todayText());
+    todayTotal_ = Zero;
+    sessionCount_ = 0;
+    dayHistory_.loadFile(install::CleanTemplateFile);
+    saveDataFile(dayHistory_, install::DayHistoryFile);
+    saveDataFile(allTimeHistory_, install::AllTimeHistoryFile);
+}
+
+// The total is added up from the elapsed text of the last tick, not from a fresh reading of the
+// clock; the break counts from now.
+void WorkDay::recordSession() {
+    running_ = false;
+    todayTotal_ = formatTime(parseTime(todayTotal_) + parseTime(elapsedText_));
+    startTime_ = formatTime(currentTime());
+    stopOffered_ = false;
+    makeRoomFor(dayHistory_, sessionCount_ + 1);
+    dayHistory_.replaceLine(sessionCount_ + 1, todayTotal_);
+    sessionCount_ = sessionCount_ + 1;
+}
+
+void WorkDay::stop() {
+    const ChangeNotice notice(this);
+    recordSession();
+    dayHistory_.replaceLine(0, std::to_string(sessionCount_));
+    saveDataFile(dayHistory_, install::DayHistoryFile);
+    setTicking(true);
+}
+
+void WorkDay::clearDay() {
+    const ChangeNotice notice(this);
+    todayTotal_ = Zero;
+    sessionCount_ = 0;
+    dayHistory_.loadFile(install::CleanTemplateFile);
+    saveDataFile(dayHistory_, install::DayHistoryFile);
+}
+
+void WorkDay::saveAll() {
+    const ChangeNotice notice(this);
+    if (running_)
+        recordSession();
+    dayHistory_.replaceLine(0, std::to_string(sessionCount_));
+    saveDataFile(dayHistory_, install::DayHistoryFile);
+    saveDataFile(settings_, install::SettingsFile);
+}
+
+void WorkDay::setTicking(bool on) {
+    if (on == ticking_)
+        return;
+    ticking_ = on;
+    emit tickingChanged(on);
+}

@@ -1,0 +1,110 @@
+// The work day: whether a session runs and since when, today's total and its sessions, the
+// texts of the last tick, and the lists of the data files (day history, settings, all-time
+// history). Its rules are Start, Stop, "C", the closing of the stored day at the first Start of
+// a later day, the restore at start-up and the recording at close; at each tick it decides
+// which sounds, reminders and the end of day are due and says so through its signals, in the
+// order the steps happen. It needs no window: the main window forwards clicks and ticks and
+// shows what the day says. Every value is kept as the text the window shows (Windows-1251
+// bytes), so that a conversion error names that very text. A failing step throws and ends the
+// operation there; the steps before it keep their effect.
+#pragma once
+
+#include "LineList.h"
+#include "SettingsLines.h"
+#include "TimerSound.h"
+#include "common/TimeText.h"
+
+#include <QObject>
+#include <string>
+
+class WorkDay : public QObject {
+    Q_OBJECT
+
+public:
+    // Why the window is to come to the front.
+    enum class Attention {
+        WorkEndsSoon,
+        WorkEnds,
+        WorkOverrun,
+        BreakEndsSoon,
+        BreakEnds,
+        BreakOverrun,
+        EndOfDay,
+    };
+    Q_ENUM(Attention)
+
+    explicit WorkDay(QObject* parent = nullptr);
+
+    // Start-up: today's date, the day history and its session count, the settings, today's
+    // total when the stored date is today, then the greeting. The first step that fails ends it.
+    void load();
+    // The clock display (elapsed text and clock text from one reading of the clock), then the
+    // fixed-time and meal sounds, the end of day and the reminders of the running period.
+    void tick();
+    // Starts a session; the first Start of a later day than the stored one closes that day.
+    void start();
+    // Ends the running session: its length joins today's total, which is recorded and saved.
+    void stop();
+    // "C": today's total and sessions start afresh from the clean template; a running session
+    // goes on.
+    void clearDay();
+    // At close and at the end of the user's session: records a running session, then saves the
+    // day history and the settings.
+    void saveAll();
+
+    bool running() const { return running_; }
+    // Whether Stop is offered (instead of Start). Normally the same as running(); a Stop that
+    // fails on an unreadable total leaves the session stopped and Stop still offered.
+    bool stopOffered() const { return stopOffered_; }
+    const std::string& startTime() const { return startTime_; }
+    // The time since the start time as of the last tick; "t" before the first tick.
+    const std::string& elapsedText() const { return elapsedText_; }
+    // The time of day of the last tick.
+    const std::string& clockText() const { return clockText_; }
+    const std::string& todayTotal() const { return todayTotal_; }
+    long long sessionCount() const { return sessionCount_; }
+    // The date taken at start-up, as shown in the status bar.
+    const std::string& dateShown() const { return dateShown_; }
+    std::string storedDate() const;
+    // Whether the second tick is to run; the end of day switches it off, Start and Stop on.
+    bool ticking() const { return ticking_; }
+
+    LineList& dayHistory() { return dayHistory_; }
+    LineList& settings() { return settings_; }
+    LineList& allTimeHistory() { return allTimeHistory_; }
+    const LineList& dayHistory() const { return dayHistory_; }
+    const LineList& settings() const { return settings_; }
+    const LineList& allTimeHistory() const { return allTimeHistory_; }
+
+signals:
+    // Any value shown has changed (emitted once per operation, also when it failed part-way,
+    // and right after the clock display of a tick).
+    void changed();
+    void soundDue(TimerSound sound);
+    void attentionDue(WorkDay::Attention reason);
+    void tickingChanged(bool on);
+
+private:
+    class ChangeNotice;
+
+    void greet();
+    void checkPeriod(SettingsLine line, TimerSound sound, Attention soon, Attention ends,
+                     Attention overrun);
+    void remind(Attention reason, TimerSound sound);
+    void closeStoredDay();
+    void recordSession();
+    void setTicking(bool on);
+
+    bool running_ = false;
+    bool stopOffered_ = false;
+    bool ticking_ = true;
+    std::string startTime_;
+    std::string elapsedText_;
+    std::string clockText_;
+    std::string todayTotal_;
+    std::string dateShown_;
+    long long sessionCount_ = 0;
+    LineList dayHistory_;
+    LineList settings_;
+    LineList allTimeHistory_;
+};

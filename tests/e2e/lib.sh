@@ -59,6 +59,7 @@ e2e_teardown() {
     local status=$?
     set +e
     [ -n "${E2E_TIMER_PID:-}" ] && kill -9 "$E2E_TIMER_PID" 2>/dev/null
+    [ -n "${E2E_REPORT_PID:-}" ] && kill -9 "$E2E_REPORT_PID" 2>/dev/null
     kill "${E2E_WM:-}" "${E2E_XVFB:-}" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$E2E_TMP"

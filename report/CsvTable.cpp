@@ -1,0 +1,12 @@
+#include "CsvTable.h"
+
+#include "Summary.h"
+
+QByteArray csvTable(const std::vector<DayTotal>& days) {
+    QByteArray table = "date,seconds,duration\r\n";
+    for (const DayTotal& day : days) {
+        table += day.date.toString(Qt::ISODate).toLatin1() + ',' + QByteArray::number(day.seconds) +
+                 ',' + durationText(day.seconds).toLatin1() + "\r\n";
+    }
+    return table;
+}

@@ -1,0 +1,24 @@
+// The bar chart of day totals in the report window; it paints as the exported images do.
+#pragma once
+
+#include "History.h"
+
+#include <QWidget>
+#include <vector>
+
+class DayChartWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit DayChartWidget(QWidget* parent = nullptr);
+
+    void setDays(std::vector<DayTotal> days);
+    const std::vector<DayTotal>& days() const { return days_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::vector<DayTotal> days_;
+};

@@ -1,0 +1,49 @@
+// The history report: with --csv, --png or --svg it writes those files and ends; otherwise it
+// opens its window. The application object fits the job: a CSV needs no display at all, and the
+// charts are drawn offscreen unless QT_QPA_PLATFORM names another platform.
+#include "CommandLine.h"
+#include "ReportExport.h"
+#include "ReportWindow.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    CommandLine commandLine;
+    if (!commandLine.parse(arguments)) {
+        std::fprintf(stderr, "varoz-report: %s\nTry 'varoz-report --help'.\n",
+                     qUtf8Printable(commandLine.errorText()));
+        return 2;
+    }
+    const ReportOptions& options = commandLine.options();
+
+    if (options.help) {
+        QCoreApplication app(argc, argv);
+        std::fputs(qUtf8Printable(commandLine.helpText()), stdout);
+        return 0;
+    }
+    if (options.needsImages()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        return runExports(options, localToday());
+    }
+    if (options.exports()) {
+        QCoreApplication app(argc, argv);
+        return runExports(options, localToday());
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("varoz")));
+    History history = loadHistory();
+    DateRange range = defaultRange(history.days, options.from, options.to, localToday());
+    if (range.from > range.to)
+        range.from = range.to;
+    ReportWindow window(std::move(history), range);
+    window.show();
+    return QApplication::exec();
+}

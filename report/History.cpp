@@ -77,7 +77,7 @@ std::optional<DayTotal> entryOf(std::string_view line) {
 std::optional<long long> secondsOf(std::string_view timeText) {
     try {
         const double milliseconds =
-            std::nearbyint(common::ParseTime(timeText) * common::MillisecondsPerDay);
+            std::nearbyint(common::parseTime(timeText) * common::MillisecondsPerDay);
         return static_cast<long long>(milliseconds) / 1000;
     } catch (const platform::ConvertError&) {
         return std::nullopt;

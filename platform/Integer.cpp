@@ -33,5 +33,4 @@ int toInteger(std::string_view text) {
     return static_cast<int>(value);
 }
 
-
 } // namespace platform

@@ -11,8 +11,7 @@
 
 SecondaryWindow::SecondaryWindow(const QString& caption, QSize clientSize,
                                  std::optional<QPoint> firstPosition, QWidget* parent)
-    : QWidget(parent, platform::ToolWindowFlags),
-      firstPosition_(firstPosition) {
+    : QWidget(parent, platform::ToolWindowFlags), firstPosition_(firstPosition) {
     setWindowTitle(caption);
     setFixedSize(clientSize);
     QPalette colours = palette();

@@ -55,11 +55,17 @@ void LineList::replaceLine(long long index, std::string_view text) {
 }
 
 void LineList::loadFile(std::string_view windowsPath) {
-    auto lines = splitLines(platform::readWholeFile(windowsPath, Capacity));
-    if (textSize(lines) > Capacity)
-        throw platform::CapacityError();
-    lines_ = std::move(lines);
-    loadedFromFile_ = true;
+    try {
+        auto lines = splitLines(platform::readWholeFile(windowsPath, Capacity));
+        if (textSize(lines) > Capacity)
+            throw platform::CapacityError();
+        lines_ = std::move(lines);
+    } catch (const platform::Error&) {
+        if (origin_ != Origin::File)
+            origin_ = Origin::Unreadable;
+        throw;
+    }
+    origin_ = Origin::File;
     emit changed();
 }
 

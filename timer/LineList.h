@@ -28,7 +28,8 @@ public:
 
     std::string lineAt(long long index) const;
     void replaceLine(long long index, std::string_view text);
-    // Throws platform::FileOpenError or platform::CapacityError; the list is then unchanged.
+    // Throws platform::FileOpenError or platform::CapacityError; the list is then unchanged but
+    // for its origin, which becomes Unreadable unless a load has succeeded before.
     void loadFile(std::string_view windowsPath);
     // Throws platform::FileCreateError or platform::WriteError; the file is then unchanged.
     void saveFile(std::string_view windowsPath) const;
@@ -38,11 +39,19 @@ public:
     // the number of lines; histories use it to make room.
     bool grow(long long lineCount);
 
+    // Where the text came from, as far as saving it over its file is concerned.
+    enum class Origin {
+        BuiltIn,    // never loaded
+        File,       // loaded from a file (its own or a template)
+        Unreadable, // a load failed before any succeeded
+        Unusable,   // loaded, but its content is not data the program can use
+    };
+    Origin origin() const { return origin_; }
     // Whether the text came from a file (its own or a template) rather than being built in.
-    bool loadedFromFile() const { return loadedFromFile_; }
+    bool loadedFromFile() const { return origin_ == Origin::File; }
     // Takes the text as not the file's own after all: for a file that was read but whose content
     // is not data the program can use, so that it is kept for the user and never saved over.
-    void disownFile() { loadedFromFile_ = false; }
+    void disownFile() { origin_ = Origin::Unusable; }
 
     int lineCount() const { return static_cast<int>(lines_.size()); }
     std::string text() const;
@@ -55,5 +64,5 @@ signals:
 
 private:
     std::vector<std::string> lines_;
-    bool loadedFromFile_ = false;
+    Origin origin_ = Origin::BuiltIn;
 };

@@ -226,18 +226,19 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    std::vector<std::string> kept;
     try {
-        workDay_.saveAll();
-    } catch (const KeptDataFile& refusal) {
-        // A file that could not be read at start-up stays for the user to repair, and what
-        // follows it could not be read either: nothing more can be saved, so the close goes on.
-        platform::showErrorBox(refusal.what());
+        kept = workDay_.saveAll();
     } catch (const std::exception& error) {
         // The window stays open with what could not be saved still in memory.
         platform::showErrorBox(error.what());
         event->ignore();
         return;
     }
+    // A file kept for the user to repair does not keep the timer from closing: what could not
+    // be saved over it is beside it.
+    for (const std::string& note : kept)
+        platform::showErrorBox(note);
     event->accept();
     QCoreApplication::quit();
 }

@@ -6,6 +6,8 @@
 #include "platform/Errors.h"
 #include "platform/Integer.h"
 
+#include <utility>
+
 using common::currentTime;
 using common::formatTime;
 using common::parseTime;
@@ -40,7 +42,8 @@ private:
 WorkDay::WorkDay(QObject* parent)
     : QObject(parent), startTime_(Zero), elapsedText_("t"), clockText_(Zero), todayTotal_(Zero),
       dayHistory_(BuiltInDayHistory), settings_(BuiltInSettings),
-      allTimeHistory_(BuiltInAllTimeHistory) {}
+      allTimeHistory_(BuiltInAllTimeHistory), dayHistoryAtStartUp_(BuiltInDayHistory),
+      settingsAtStartUp_(BuiltInSettings) {}
 
 std::string WorkDay::storedDate() const {
     return settings_.lineAt(StoredDateLine);
@@ -48,6 +51,17 @@ std::string WorkDay::storedDate() const {
 
 void WorkDay::load() {
     const ChangeNotice notice(this);
+    try {
+        loadFiles();
+    } catch (...) {
+        rememberStartUpTexts();
+        throw;
+    }
+    rememberStartUpTexts();
+    greet();
+}
+
+void WorkDay::loadFiles() {
     dateShown_ = todayText();
     dayHistory_.loadFile(install::DayHistoryFile);
     try {
@@ -61,7 +75,11 @@ void WorkDay::load() {
     settings_.loadFile(install::SettingsFile);
     if (storedDate() == todayText())
         todayTotal_ = dayHistory_.lineAt(sessionCount_);
-    greet();
+}
+
+void WorkDay::rememberStartUpTexts() {
+    dayHistoryAtStartUp_ = dayHistory_.text();
+    settingsAtStartUp_ = settings_.text();
 }
 
 void WorkDay::greet() {
@@ -127,25 +145,34 @@ void WorkDay::start() {
 }
 
 // The stored day's last total becomes an all-time entry, and the day history starts afresh
-// from the clean template.
+// from the clean template. The day is closed only with the day history and the settings read
+// from their files; an all-time history that could not be read at start-up is kept as it is,
+// and the closed day's entry goes to a recovery file beside it instead.
 void WorkDay::closeStoredDay() {
-    if (!settings_.loadedFromFile())
-        throw platform::FileCreateError(
-            install::AllTimeHistoryFile,
-            "The settings could not be read at start-up, so the day is not closed");
-    // An all-time history that could not be read at start-up cannot take the closed day, so
-    // the day is not closed: resetting the day history now would lose its total.
-    checkDataFileSaveable(allTimeHistory_, install::AllTimeHistoryFile);
+    for (const auto& [list, file] : {std::pair{&dayHistory_, install::DayHistoryFile},
+                                     std::pair{&settings_, install::SettingsFile}}) {
+        if (!list->loadedFromFile())
+            throw platform::FileCreateError(install::AllTimeHistoryFile,
+                                            "The day is not closed, as \"" + std::string(file) +
+                                                "\" " + startupFault(list->origin()));
+    }
     const std::string entry = storedDate() + "  -  " + dayHistory_.lineAt(sessionCount_);
-    const long long entries = platform::toInteger(allTimeHistory_.lineAt(0));
-    makeRoomFor(allTimeHistory_, entries + 1);
-    allTimeHistory_.replaceLine(entries + 1, entry);
-    allTimeHistory_.replaceLine(0, std::to_string(entries + 1));
+    std::string recovered;
+    if (isKeptDataFile(allTimeHistory_, install::AllTimeHistoryFile)) {
+        recovered = saveRecoveryFile(install::AllTimeHistoryFile, entry + "\r\n");
+    } else {
+        const long long entries = platform::toInteger(allTimeHistory_.lineAt(0));
+        makeRoomFor(allTimeHistory_, entries + 1);
+        allTimeHistory_.replaceLine(entries + 1, entry);
+        allTimeHistory_.replaceLine(0, std::to_string(entries + 1));
+    }
     settings_.replaceLine(StoredDateLine, todayText());
     todayTotal_ = Zero;
     sessionCount_ = 0;
     dayHistory_.loadFile(install::CleanTemplateFile);
     saveDataFile(dayHistory_, install::DayHistoryFile);
+    if (!recovered.empty())
+        throw KeptDataFile(install::AllTimeHistoryFile, allTimeHistory_.origin(), recovered);
     saveDataFile(allTimeHistory_, install::AllTimeHistoryFile);
 }
 
@@ -177,13 +204,26 @@ void WorkDay::clearDay() {
     saveDataFile(dayHistory_, install::DayHistoryFile);
 }
 
-void WorkDay::saveAll() {
+std::vector<std::string> WorkDay::saveAll() {
     const ChangeNotice notice(this);
     if (running_)
         recordSession();
+    const bool dayChanged = dayHistory_.text() != dayHistoryAtStartUp_;
+    const bool settingsChanged = settings_.text() != settingsAtStartUp_;
     dayHistory_.replaceLine(0, std::to_string(sessionCount_));
-    saveDataFile(dayHistory_, install::DayHistoryFile);
-    saveDataFile(settings_, install::SettingsFile);
+    std::vector<std::string> kept;
+    const auto save = [&kept](const LineList& list, std::string_view file, bool changed) {
+        if (!isKeptDataFile(list, file)) {
+            list.saveFile(file);
+            return;
+        }
+        // What changed since start-up is not lost: it goes beside the file that is kept.
+        const std::string recovered = changed ? saveRecoveryFile(file, list.text()) : "";
+        kept.push_back(KeptDataFile(file, list.origin(), recovered).what());
+    };
+    save(dayHistory_, install::DayHistoryFile, dayChanged);
+    save(settings_, install::SettingsFile, settingsChanged);
+    return kept;
 }
 
 void WorkDay::setTicking(bool on) {

@@ -16,6 +16,7 @@
 
 #include <QObject>
 #include <string>
+#include <vector>
 
 class WorkDay : public QObject {
     Q_OBJECT
@@ -49,8 +50,10 @@ public:
     // goes on.
     void clearDay();
     // At close and at the end of the user's session: records a running session, then saves the
-    // day history and the settings.
-    void saveAll();
+    // day history and the settings. A file that could not be read or used at start-up is kept
+    // as it was, and the list, when it changed since start-up, goes to a recovery file beside
+    // it; the notes returned say so, one per kept file. Any other failure throws.
+    std::vector<std::string> saveAll();
 
     bool running() const { return running_; }
     // Whether Stop is offered (instead of Start). Normally the same as running(); a Stop that
@@ -87,6 +90,8 @@ signals:
 private:
     class ChangeNotice;
 
+    void loadFiles();
+    void rememberStartUpTexts();
     void greet();
     void checkPeriod(SettingsLine line, TimerSound sound, Attention soon, Attention ends,
                      Attention overrun);
@@ -107,4 +112,7 @@ private:
     LineList dayHistory_;
     LineList settings_;
     LineList allTimeHistory_;
+    // The lists as start-up left them: a list kept for repair is recovered only when it changed.
+    std::string dayHistoryAtStartUp_;
+    std::string settingsAtStartUp_;
 };

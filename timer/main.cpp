@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
     QObject::connect(&sessionEnd, &platform::SessionEnd::ending, &app, [&] {
         main.stopTicking();
         try {
-            windows->workDay.saveAll();
+            for (const std::string& note : windows->workDay.saveAll())
+                std::fprintf(stderr, "VAROZ: %s\n", note.c_str());
         } catch (const std::exception& error) {
             std::fprintf(stderr, "VAROZ: %s\n", error.what());
         }

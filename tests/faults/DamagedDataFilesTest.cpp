@@ -3,6 +3,7 @@
 // session and a close; the files that could be read keep their entries.
 #include "TimerFixture.h"
 
+#include "QtPrinters.h"
 #include "platform/Cp1251.h"
 
 #include <QPushButton>
@@ -21,13 +22,24 @@ const std::string Folder = "C:\\Program Files\\ZUL\\VAROZ\\";
 QString openFailed(const std::string& file, const std::string& reason) {
     return QString::fromStdString("Cannot open file \"" + Folder + file + "\". " + reason + ".");
 }
-QString keptAsItWas(const std::string& file) {
-    return QString::fromStdString("Cannot create file \"" + Folder + file +
-                                  "\". It could not be read at start-up and is kept as it was.");
+// Why a file is kept as it was: it could not be read, its content could not be used, or it
+// was not read because start-up stopped before it.
+const std::string Unreadable = "It could not be read at start-up and is kept as it was";
+const std::string Unusable = "Its content could not be used at start-up and it is kept as it was";
+const std::string NotRead = "It was not read at start-up and is kept as it was";
+QString kept(const std::string& file, const std::string& reason, const std::string& recovery = "") {
+    std::string message = "Cannot create file \"" + Folder + file + "\". " + reason;
+    // The box adds no full stop after a closing quote.
+    if (!recovery.empty())
+        return QString::fromStdString(message + ". What could not be saved is in \"" + Folder +
+                                      recovery + "\"");
+    return QString::fromStdString(message + ".");
 }
-const QString DayNotClosed = QString::fromStdString(
-    "Cannot create file \"" + Folder +
-    "mhfai.his\". The settings could not be read at start-up, so the day is not closed.");
+QString dayNotClosed(const std::string& fault) {
+    return QString::fromStdString("Cannot create file \"" + Folder +
+                                  "mhfai.his\". The day is not closed, as \"" + Folder +
+                                  "mhf.his\" " + fault + " at start-up.");
+}
 const QString TooLarge = QStringLiteral("Text exceeds memo capacity.");
 QString notInteger(const std::string& line) {
     return "'" + platform::fromCp1251(line) + QStringLiteral("' is not a valid integer value.");
@@ -71,6 +83,8 @@ struct DamageCase {
     // Whether the damaged file is kept byte for byte.
     bool kept;
     std::vector<Changed> changed;
+    // Recovery files written beside the data files, with their leading lines.
+    std::vector<Changed> recovered = {};
 };
 
 std::ostream& operator<<(std::ostream& out, const DamageCase& c) {
@@ -205,10 +219,16 @@ TEST_P(DamagedDataFile, IsReportedAndNothingIsLost) {
                     expected.replaceLine(static_cast<long long>(i), change.leadingLines[i]);
         EXPECT_EQ(drive.read(file), expected.text());
     }
-    // Nothing was left beside the data files.
+    for (const auto& recovery : c.recovered) {
+        SCOPED_TRACE(recovery.file);
+        const LineList lines(drive.read(recovery.file));
+        for (std::size_t i = 0; i < recovery.leadingLines.size(); ++i)
+            EXPECT_EQ(lines.lineAt(static_cast<long long>(i)), recovery.leadingLines[i]);
+    }
+    // Nothing else was left beside the data files.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drive.installed("")),
                             std::filesystem::directory_iterator()),
-              15);
+              static_cast<long>(15 + c.recovered.size()));
 }
 
 std::vector<DamageCase> damageCases() {
@@ -228,10 +248,28 @@ std::vector<DamageCase> damageCases() {
     const std::string today = "15.12.2026";
     const std::string yesterday = "14.12.2026";
     // With the day history out of reach, the settings are not read either: Start cannot close
-    // the day, and Stop and close cannot save.
-    const std::vector<QString> dayHistoryKept = {DayNotClosed, keptAsItWas("mhf.his"),
-                                                 keptAsItWas("mhf.his")};
-    // With the all-time history unusable, Stop records the session after the stored day's.
+    // the day, and Stop and close cannot save; the close puts the session beside the file.
+    const std::string dayRecovery = "mhf.his.2026-12-15-1020.recovered";
+    const auto dayHistoryKept = [&](const std::string& reason, const std::string& fault) {
+        return std::vector<QString>{dayNotClosed(fault), kept("mhf.his", reason),
+                                    kept("mhf.his", reason, dayRecovery),
+                                    kept("mofft.opt", NotRead)};
+    };
+    const std::vector<QString> dayHistoryUnreadable =
+        dayHistoryKept(Unreadable, "could not be read");
+    const std::vector<QString> dayHistoryUnusable = dayHistoryKept(Unusable, "could not be used");
+    const std::vector<Changed> sessionRecovered = {{dayRecovery, {"1", "0:20:00"}}};
+    // With the all-time history out of reach, the first Start puts the closed day beside it and
+    // closes the day; the session is the new day's first.
+    const std::string closedDayRecovery = "mhfai.his.2026-12-15-1000.recovered";
+    const std::vector<QString> allTimeUnreadable = {
+        kept("mhfai.his", Unreadable, closedDayRecovery)};
+    const std::vector<Changed> dayClosedBesideAllTime = {
+        {"mhf.his", {"1", "0:20:00", ""}}, {"mofft.opt", {"opt", "1:00:00", "0:15:00", today}}};
+    const std::vector<Changed> closedDayRecovered = {
+        {closedDayRecovery, {"14.12.2026  -  0:30:00", ""}}};
+    // With the all-time count unusable, Start fails as it finds it; Stop records the session
+    // after the stored day's.
     const std::vector<Changed> sessionAfterStoredDay = {
         {"mhf.his", {"3", "0:10:00", "0:30:00", "0:20:00"}}};
     const std::vector<Changed> sessionAfterToday = {
@@ -245,9 +283,10 @@ std::vector<DamageCase> damageCases() {
          today,
          {openFailed("mhf.his", "Is a directory")},
          true,
-         dayHistoryKept,
+         dayHistoryUnreadable,
          true,
-         {}},
+         {},
+         sessionRecovered},
         {"DayHistoryNotReadable",
          "mhf.his",
          Damage::NoReadPermission,
@@ -255,9 +294,10 @@ std::vector<DamageCase> damageCases() {
          today,
          {openFailed("mhf.his", "Permission denied")},
          true,
-         dayHistoryKept,
+         dayHistoryUnreadable,
          true,
-         {}},
+         {},
+         sessionRecovered},
         {"DayHistoryLockedBySavingCopy",
          "mhf.his",
          Damage::Locked,
@@ -265,9 +305,10 @@ std::vector<DamageCase> damageCases() {
          today,
          {openFailed("mhf.his", "Resource temporarily unavailable")},
          true,
-         dayHistoryKept,
+         dayHistoryUnreadable,
          true,
-         {}},
+         {},
+         sessionRecovered},
         {"DayHistoryEmpty",
          "mhf.his",
          Damage::Bytes,
@@ -275,9 +316,10 @@ std::vector<DamageCase> damageCases() {
          today,
          {notInteger("")},
          true,
-         dayHistoryKept,
+         dayHistoryUnusable,
          true,
-         {}},
+         {},
+         sessionRecovered},
         {"DayHistoryBinaryGarbage",
          "mhf.his",
          Damage::Bytes,
@@ -285,9 +327,10 @@ std::vector<DamageCase> damageCases() {
          today,
          {notInteger(GarbageLine0)},
          true,
-         dayHistoryKept,
+         dayHistoryUnusable,
          true,
-         {}},
+         {},
+         sessionRecovered},
         {"DayHistoryOneLongLine",
          "mhf.his",
          Damage::Bytes,
@@ -295,9 +338,10 @@ std::vector<DamageCase> damageCases() {
          today,
          {notInteger(std::string(4096, 'x'))},
          true,
-         dayHistoryKept,
+         dayHistoryUnusable,
          true,
-         {}},
+         {},
+         sessionRecovered},
         {"DayHistoryCountNotAnInteger",
          "mhf.his",
          Damage::Bytes,
@@ -305,9 +349,10 @@ std::vector<DamageCase> damageCases() {
          today,
          {notInteger("x")},
          true,
-         dayHistoryKept,
+         dayHistoryUnusable,
          true,
-         {}},
+         {},
+         sessionRecovered},
         {"DayHistoryOverCapacity",
          "mhf.his",
          Damage::Bytes,
@@ -315,9 +360,10 @@ std::vector<DamageCase> damageCases() {
          today,
          {TooLarge},
          true,
-         dayHistoryKept,
+         dayHistoryUnreadable,
          true,
-         {}},
+         {},
+         sessionRecovered},
         {"DayHistoryLfBreaksPastCapacity",
          "mhf.his",
          Damage::Bytes,
@@ -325,9 +371,10 @@ std::vector<DamageCase> damageCases() {
          today,
          {TooLarge},
          true,
-         dayHistoryKept,
+         dayHistoryUnreadable,
          true,
-         {}},
+         {},
+         sessionRecovered},
         {"DayHistoryLfBreaks",
          "mhf.his",
          Damage::Bytes,
@@ -356,7 +403,7 @@ std::vector<DamageCase> damageCases() {
          today,
          {openFailed("mofft.opt", "Is a directory")},
          false,
-         {keptAsItWas("mofft.opt")},
+         {kept("mofft.opt", Unreadable)},
          true,
          {}},
         {"SettingsLockedBySavingCopy",
@@ -366,7 +413,7 @@ std::vector<DamageCase> damageCases() {
          today,
          {openFailed("mofft.opt", "Resource temporarily unavailable")},
          false,
-         {keptAsItWas("mofft.opt")},
+         {kept("mofft.opt", Unreadable)},
          true,
          {}},
         {"SettingsOverCapacity",
@@ -376,7 +423,7 @@ std::vector<DamageCase> damageCases() {
          today,
          {TooLarge},
          false,
-         {keptAsItWas("mofft.opt")},
+         {kept("mofft.opt", Unreadable)},
          true,
          {}},
         {"SettingsEmpty", "mofft.opt", Damage::Bytes, bytes(""), today, {}, false, {}, false, {}},
@@ -409,9 +456,10 @@ std::vector<DamageCase> damageCases() {
          yesterday,
          {openFailed("mhfai.his", "Is a directory")},
          true,
-         {keptAsItWas("mhfai.his")},
+         allTimeUnreadable,
          true,
-         sessionAfterStoredDay},
+         dayClosedBesideAllTime,
+         closedDayRecovered},
         {"AllTimeHistoryLockedBySavingCopy",
          "mhfai.his",
          Damage::Locked,
@@ -419,9 +467,10 @@ std::vector<DamageCase> damageCases() {
          yesterday,
          {openFailed("mhfai.his", "Resource temporarily unavailable")},
          true,
-         {keptAsItWas("mhfai.his")},
+         allTimeUnreadable,
          true,
-         sessionAfterStoredDay},
+         dayClosedBesideAllTime,
+         closedDayRecovered},
         {"AllTimeHistoryOverCapacity",
          "mhfai.his",
          Damage::Bytes,
@@ -429,9 +478,10 @@ std::vector<DamageCase> damageCases() {
          yesterday,
          {TooLarge},
          true,
-         {keptAsItWas("mhfai.his")},
+         allTimeUnreadable,
          true,
-         sessionAfterStoredDay},
+         dayClosedBesideAllTime,
+         closedDayRecovered},
         {"AllTimeHistoryEmpty",
          "mhfai.his",
          Damage::Bytes,

@@ -147,10 +147,14 @@ TEST_F(MainWindowTest, CloseGoesOnWhenAFileIsKeptForRepair) {
     MainWindow& f = start();
     errors.clear();
     EXPECT_TRUE(f.close());
-    ASSERT_EQ(errors.messages().size(), 1u);
-    EXPECT_EQ(errors.messages()[0],
-              QStringLiteral("Cannot create file \"C:\\Program Files\\ZUL\\VAROZ\\mhf.his\". "
-                             "It could not be read at start-up and is kept as it was."));
+    // One box for each file kept as it was.
+    EXPECT_EQ(errors.messages(),
+              (std::vector<QString>{
+                  QStringLiteral("Cannot create file \"C:\\Program Files\\ZUL\\VAROZ\\mhf.his\". "
+                                 "Its content could not be used at start-up and it is kept as it "
+                                 "was."),
+                  QStringLiteral("Cannot create file \"C:\\Program Files\\ZUL\\VAROZ\\mofft.opt\". "
+                                 "It was not read at start-up and is kept as it was.")}));
     EXPECT_EQ(drive.read("mhf.his"), crlf({"x", "0:10:00"}));
 }
 

@@ -90,7 +90,7 @@ TEST(DataFiles, BuiltInContentNeverReplacesAnExistingFile) {
     } catch (const platform::FileCreateError& error) {
         EXPECT_EQ(std::string(error.what()),
                   "Cannot create file \"" + History +
-                      "\". It could not be read at start-up and is kept as it was");
+                      "\". It was not read at start-up and is kept as it was");
     }
     EXPECT_EQ(drive.read("mhf.his"), "3\r\n1:00:00");
     // Once loaded from a file, the list is the user's data and is saved.

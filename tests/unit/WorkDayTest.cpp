@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -99,7 +100,8 @@ protected:
     }
     std::string reload() {
         const std::string failure = failureOf([this] { day.load(); });
-        day.allTimeHistory().loadFile(install::AllTimeHistoryFile);
+        // Its window shows its own box when it cannot be read; the day goes on without it.
+        failureOf([this] { day.allTimeHistory().loadFile(install::AllTimeHistoryFile); });
         return failure;
     }
     void at(int h, int m, int s, int ms = 0) { clock.setTime(h, m, s, ms); }
@@ -442,23 +444,134 @@ TEST_F(WorkDayTest, SaveAllThatFailsRecordsTheSessionOnce) {
     EXPECT_EQ(drive.read("mhf.his").substr(0, 12), "1\r\n0:05:00\r\n");
 }
 
-TEST_F(WorkDayTest, FilesNotReadAtStartUpAreNeverWrittenOver) {
-    testing_support::installDataFiles(drive, "14.12.2026");
-    drive.write("mhf.his", crlf({"x", "0:10:00"}));
-    const std::string savedSettings = drive.read("mofft.opt");
-    const std::string savedAllTime = drive.read("mhfai.his");
+// A file that could not be read or used at start-up is never written over, and what was
+// recorded since start-up goes to a recovery file beside it instead of being lost.
+struct KeptCase {
+    const char* name;
+    const char* file;
+    std::function<void(const testing_support::TempDriveC&)> damage;
+    const char* storedDate;
+    std::string startFailure;
+    std::string stopFailure;
+    Events notes;                             // what saveAll says, in order
+    std::map<std::string, std::string> files; // name: content, recovery files among them
+};
+
+void PrintTo(const KeptCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KeptFiles : public WorkDayTest, public testing::WithParamInterface<KeptCase> {};
+
+TEST_P(KeptFiles, AreNeverWrittenOverAndNothingRecordedIsLost) {
+    const KeptCase& c = GetParam();
+    testing_support::installDataFiles(drive, c.storedDate);
+    c.damage(drive);
+    const bool folder = std::filesystem::is_directory(drive.installed(c.file));
+    const std::string damaged = folder ? "" : drive.read(c.file);
     reload();
     at(9, 30, 0);
-    EXPECT_EQ(failureOf([this] { day.start(); }),
-              "Cannot create file \"C:\\Program Files\\ZUL\\VAROZ\\mhfai.his\". The settings "
-              "could not be read at start-up, so the day is not closed");
-    tickAt(9, 40, 0);
-    EXPECT_EQ(failureOf([this] { day.saveAll(); }),
-              "Cannot create file \"C:\\Program Files\\ZUL\\VAROZ\\mhf.his\". It could not be "
-              "read at start-up and is kept as it was");
-    EXPECT_EQ(drive.read("mofft.opt"), savedSettings);
-    EXPECT_EQ(drive.read("mhfai.his"), savedAllTime);
-    EXPECT_EQ(drive.read("mhf.his"), crlf({"x", "0:10:00"}));
+    EXPECT_EQ(failureOf([this] { day.start(); }), c.startFailure);
+    tickAt(9, 50, 0);
+    at(9, 50, 0, 500);
+    EXPECT_EQ(failureOf([this] { day.stop(); }), c.stopFailure);
+    at(9, 55, 0);
+    EXPECT_EQ(day.saveAll(), c.notes);
+    if (!folder) {
+        EXPECT_EQ(drive.read(c.file), damaged);
+    }
+    long recoveries = 0;
+    for (const auto& [name, content] : c.files) {
+        EXPECT_EQ(drive.read(name), content) << name;
+        recoveries += name.ends_with(".recovered");
+    }
+    // Nothing else was left beside the data files.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drive.installed("")),
+                            std::filesystem::directory_iterator()),
+              5 + recoveries);
+}
+
+const std::string Folder = "C:\\Program Files\\ZUL\\VAROZ\\";
+
+std::string dayNotClosed(const std::string& file, const std::string& fault) {
+    return "Cannot create file \"" + Folder + "mhfai.his\". The day is not closed, as \"" + Folder +
+           file + "\" " + fault + " at start-up";
+}
+std::string kept(const std::string& file, const std::string& reason,
+                 const std::string& recovery = "") {
+    std::string note = "Cannot create file \"" + Folder + file + "\". " + reason;
+    if (!recovery.empty())
+        note += ". What could not be saved is in \"" + Folder + recovery + "\"";
+    return note;
+}
+const std::string Unusable = "Its content could not be used at start-up and it is kept as it was";
+const std::string Unreadable = "It could not be read at start-up and is kept as it was";
+const std::string NotRead = "It was not read at start-up and is kept as it was";
+
+void makeFolder(const testing_support::TempDriveC& drive, const char* file) {
+    std::filesystem::remove(drive.installed(file));
+    std::filesystem::create_directory(drive.installed(file));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptFiles,
+    testing::Values(KeptCase{"DayHistoryCountNotANumber",
+                             "mhf.his",
+                             [](const auto& drive) {
+                                 drive.write("mhf.his", crlf({"x", "0:10:00"}));
+                             },
+                             "15.12.2026",
+                             dayNotClosed("mhf.his", "could not be used"),
+                             kept("mhf.his", Unusable),
+                             {kept("mhf.his", Unusable, "mhf.his.2026-12-15-0955.recovered"),
+                              kept("mofft.opt", NotRead)},
+                             {{"mhf.his.2026-12-15-0955.recovered", crlf({"1", "0:20:00"})}}},
+                    KeptCase{"DayHistoryUnreadable",
+                             "mhf.his",
+                             [](const auto& drive) { makeFolder(drive, "mhf.his"); },
+                             "15.12.2026",
+                             dayNotClosed("mhf.his", "could not be read"),
+                             kept("mhf.his", Unreadable),
+                             {kept("mhf.his", Unreadable, "mhf.his.2026-12-15-0955.recovered"),
+                              kept("mofft.opt", NotRead)},
+                             {{"mhf.his.2026-12-15-0955.recovered",
+                               crlf({"1", "0:20:00"}) + emptyHistory(215).substr(1)}}},
+                    KeptCase{"SettingsUnreadable",
+                             "mofft.opt",
+                             [](const auto& drive) { makeFolder(drive, "mofft.opt"); },
+                             "15.12.2026",
+                             dayNotClosed("mofft.opt", "could not be read"),
+                             "",
+                             {kept("mofft.opt", Unreadable)},
+                             {}},
+                    KeptCase{"AllTimeHistoryUnreadableTakesTheClosedDayBesideIt",
+                             "mhfai.his",
+                             [](const auto& drive) {
+                                 drive.write("mhf.his", crlf({"1", "0:45:00", ""}));
+                                 makeFolder(drive, "mhfai.his");
+                             },
+                             "14.12.2026",
+                             kept("mhfai.his", Unreadable, "mhfai.his.2026-12-15-0930.recovered"),
+                             "",
+                             {},
+                             {{"mhfai.his.2026-12-15-0930.recovered",
+                               crlf({"14.12.2026  -  0:45:00", ""})},
+                              {"mhf.his", crlf({"1", "0:20:00"}) + emptyHistory(215).substr(1)}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorkDayTest, ChangedSettingsOfAKeptFileAreRecoveredToo) {
+    testing_support::installDataFiles(drive, "15.12.2026");
+    drive.write("mofft.opt", std::string(5 * 1024 * 1024, 'a'));
+    reload();
+    day.settings().replaceLine(1, "0:45:00");
+    at(18, 0, 0);
+    const Events notes = day.saveAll();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0], kept("mofft.opt", Unreadable, "mofft.opt.2026-12-15-1800.recovered"));
+    EXPECT_EQ(LineList(drive.read("mofft.opt.2026-12-15-1800.recovered")).lineAt(1), "0:45:00");
+    // A second close in the same minute does not overwrite the first recovery.
+    EXPECT_EQ(day.saveAll()[0],
+              kept("mofft.opt", Unreadable, "mofft.opt.2026-12-15-1800-2.recovered"));
 }
 
 // What the tick decides.

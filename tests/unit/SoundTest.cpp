@@ -153,10 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{
             "Text", "C:\\Program Files\\ZUL\\VAROZ\\gd.wav",
             [](const TempDriveC& d) { d.write("gd.wav", "Good afternoon!\r\nNot a sound.\r\n"); },
-            "Unrecognized audio format"},
+            "Could not find RIFF or WAVE identifiers (not a Waveform file)"},
         OpenCase{"Empty", "C:\\Program Files\\ZUL\\VAROZ\\gd.wav",
                  [](const TempDriveC& d) { d.write("gd.wav", ""); },
-                 "Couldn't read first 4 bytes of audio data"},
+                 "Could not read RIFF header"},
         OpenCase{"CutWave", "C:\\Program Files\\ZUL\\VAROZ\\gd.wav",
                  [](const TempDriveC& d) { d.write("gd.wav", toneWav(0.3).substr(0, 36)); },
                  "Missing data chunk in WAVE file"}),

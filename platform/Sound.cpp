@@ -260,36 +260,31 @@ SoundPlayer::~SoundPlayer() {
 
 bool SoundPlayer::convertTo(const SoundOutput::Format& format) {
     voiceFormat_ = {};
-    samples_ = nullptr;
-    size_ = 0;
     converted_ = {};
-    if (format == decodedFormat_ || decoded_.empty()) {
-        samples_ = decoded_.data();
-        size_ = decoded_.size();
-        voiceFormat_ = format;
-        return true;
-    }
-    SDL_AudioStream* stream = SDL_NewAudioStream(
-        decodedFormat_.sampleFormat, static_cast<Uint8>(decodedFormat_.channels),
+    samples_ = decoded_.data();
+    size_ = decoded_.size();
+    // Converted in one piece: SDL's audio stream would drop the last few hundred frames that
+    // its resampler holds back.
+    SDL_AudioCVT conversion{};
+    const int needed = SDL_BuildAudioCVT(
+        &conversion, decodedFormat_.sampleFormat, static_cast<Uint8>(decodedFormat_.channels),
         decodedFormat_.rate, format.sampleFormat, static_cast<Uint8>(format.channels), format.rate);
-    if (!stream)
+    if (needed < 0)
         return false;
-    bool converted =
-        SDL_AudioStreamPut(stream, decoded_.data(), static_cast<int>(decoded_.size())) == 0 &&
-        SDL_AudioStreamFlush(stream) == 0;
-    if (converted) {
-        const int available = SDL_AudioStreamAvailable(stream);
-        converted_.resize(static_cast<std::size_t>(available));
-        converted =
-            available == 0 || SDL_AudioStreamGet(stream, converted_.data(), available) == available;
+    if (needed > 0 && !decoded_.empty()) {
+        conversion.len = static_cast<int>(decoded_.size());
+        converted_.resize(decoded_.size() * static_cast<std::size_t>(conversion.len_mult));
+        std::copy(decoded_.begin(), decoded_.end(), converted_.begin());
+        conversion.buf = converted_.data();
+        if (SDL_ConvertAudio(&conversion) != 0) {
+            converted_ = {};
+            return false;
+        }
+        converted_.resize(static_cast<std::size_t>(conversion.len_cvt));
+        converted_.shrink_to_fit();
+        samples_ = converted_.data();
+        size_ = converted_.size();
     }
-    SDL_FreeAudioStream(stream);
-    if (!converted) {
-        converted_ = {};
-        return false;
-    }
-    samples_ = converted_.data();
-    size_ = converted_.size();
     voiceFormat_ = format;
     return true;
 }

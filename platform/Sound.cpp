@@ -5,9 +5,7 @@
 
 #include <QObject>
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -17,18 +15,12 @@
 namespace platform {
 
 namespace {
-constexpr int RecordingRate = 22050;
-constexpr int RecordingChannels = 1;
-} // namespace
 
-namespace {
+// Sample frames per device buffer: about 46 ms at 22050 Hz, so a sound starts without a
+// noticeable delay while the audio thread wakes only some twenty times a second.
+constexpr Uint16 BufferFrames = 1024;
 
-// The output that receives the mixer's end-of-sound calls. Set before the call is registered
-// and cleared after it is unregistered; read on the sound system's thread.
-std::atomic<SoundOutput*> currentOutput{nullptr};
-
-// SDL's open devices are numbered from 1 in a small table; this covers it with room to spare.
-constexpr SDL_AudioDeviceID LastDeviceId = 64;
+bool outputExists = false;
 
 std::string soundSystemText() {
     const std::string text = SDL_GetError();
@@ -43,29 +35,18 @@ SoundError openError(std::string_view windowsPath, std::string_view reason) {
     return SoundError(message);
 }
 
-std::vector<SDL_AudioDeviceID> openDevices() {
-    std::vector<SDL_AudioDeviceID> ids;
-    for (SDL_AudioDeviceID id = 1; id <= LastDeviceId; ++id)
-        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED)
-            ids.push_back(id);
-    return ids;
-}
-
-// The mixer does not tell which device it opened: it is the one that was not open before.
-SDL_AudioDeviceID deviceOpenedSince(const std::vector<SDL_AudioDeviceID>& before) {
-    for (SDL_AudioDeviceID id : openDevices())
-        if (std::find(before.begin(), before.end(), id) == before.end())
-            return id;
-    return 0;
-}
-
-// Holds SDL's lock of the device, so that no mixing runs while the channels are looked at.
+// Holds SDL's lock of an open device, so that no mixing runs while the voices are looked at or
+// changed. A closed device (0) has no audio thread and needs no lock.
 class DeviceLock {
 public:
     explicit DeviceLock(SDL_AudioDeviceID device) : device_(device) {
-        SDL_LockAudioDevice(device_);
+        if (device_ != 0)
+            SDL_LockAudioDevice(device_);
     }
-    ~DeviceLock() { SDL_UnlockAudioDevice(device_); }
+    ~DeviceLock() {
+        if (device_ != 0)
+            SDL_UnlockAudioDevice(device_);
+    }
     DeviceLock(const DeviceLock&) = delete;
     DeviceLock& operator=(const DeviceLock&) = delete;
 
@@ -73,9 +54,14 @@ private:
     SDL_AudioDeviceID device_;
 };
 
+struct DecodedSound {
+    SDL_AudioSpec spec{};
+    std::vector<std::uint8_t> samples;
+};
+
 // Reads and decodes the whole file through a descriptor of our own, so that a file that cannot
-// be read is reported with the system's reason instead of the mixer's "NULL src".
-Mix_Chunk* decodeFile(std::string_view windowsPath) {
+// be read is reported with the system's reason rather than SDL's "Couldn't open".
+DecodedSound decodeFile(std::string_view windowsPath) {
     const auto path = hostPath(windowsPath);
     if (!path)
         throw openError(windowsPath, reasonText(ENOENT));
@@ -100,17 +86,24 @@ Mix_Chunk* decodeFile(std::string_view windowsPath) {
         std::fclose(file);
         throw openError(windowsPath, soundSystemText());
     }
+    DecodedSound sound;
+    Uint8* samples = nullptr;
+    Uint32 length = 0;
     SDL_ClearError();
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(source, 1); // closes the source, and so the file
-    if (!chunk)
+    // Closes the source, and so the file, whether or not the file is a sound.
+    if (!SDL_LoadWAV_RW(source, 1, &sound.spec, &samples, &length))
         throw openError(windowsPath, soundSystemText());
-    return chunk;
+    // Whole sample frames only, so that a voice never ends inside a frame.
+    const Uint32 frameBytes = SDL_AUDIO_BITSIZE(sound.spec.format) / 8 * sound.spec.channels;
+    sound.samples.assign(samples, samples + (frameBytes ? length - length % frameBytes : 0));
+    SDL_FreeWAV(samples);
+    return sound;
 }
 
 } // namespace
 
 SoundOutput::SoundOutput() {
-    if (currentOutput.load())
+    if (outputExists)
         throw SoundError("The sound output is already open");
     // Without this SDL installs its own SIGINT/SIGTERM handlers and the program would not end
     // on a termination request.
@@ -118,191 +111,202 @@ SoundOutput::SoundOutput() {
     SDL_ClearError();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         throw SoundError(soundSystemText());
+    idleCheck_ = std::make_unique<QObject>();
     if (!openDevice()) {
         const std::string text = soundSystemText();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         throw SoundError(text);
     }
-    // The format that the sounds are decoded to; a reopened device must have it too.
-    Mix_QuerySpec(&frequency_, &format_, &channels_);
-    idleCheck_ = std::make_unique<QObject>();
-    currentOutput = this;
-    Mix_ChannelFinished(&SoundOutput::channelFinished);
-    // Once the event loop runs, a device that nothing plays on is closed.
-    QMetaObject::invokeMethod(
-        idleCheck_.get(), [this] { pauseWhenIdle(); }, Qt::QueuedConnection);
+    outputExists = true;
 }
 
 SoundOutput::~SoundOutput() {
-    // Takes the mixer's lock: once it returns no end-of-sound call runs or will run.
-    Mix_ChannelFinished(nullptr);
-    currentOutput = nullptr;
-    // Players that outlive the output keep nothing of the sound system and play nothing.
+    // Once the device is closed its callback neither runs nor will run.
+    if (device_ != 0)
+        closeDevice();
+    // Players that outlive the output play nothing.
     for (SoundPlayer* player : players_) {
-        player->closeSound();
+        player->playing_ = false;
         player->output_ = nullptr;
     }
     players_.clear();
-    if (open_) {
-        Mix_HaltChannel(-1);
-        Mix_CloseAudio();
-    }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     // Drops the end-of-sound calls still queued for this output.
     idleCheck_.reset();
+    outputExists = false;
 }
 
 bool SoundOutput::openDevice() {
-    const auto before = openDevices();
+    SDL_AudioSpec wanted{};
+    // Rate and sample format 0 ask for SDL's defaults, 22050 Hz in 16 bits: the recordings' own,
+    // which then need no conversion. SDL_AUDIO_FREQUENCY and SDL_AUDIO_FORMAT in the environment
+    // ask for others.
+    wanted.freq = 0;
+    wanted.format = 0;
+    wanted.channels = 1;
+    wanted.samples = BufferFrames;
+    wanted.callback = &SoundOutput::mix;
+    wanted.userdata = this;
+    SDL_AudioSpec obtained{};
     SDL_ClearError();
-    // The recordings' own format (22050 Hz, mono, 16 bits): they are decoded once without
-    // resampling and kept at their own size; the sound server converts the mixed output.
-    if (Mix_OpenAudio(RecordingRate, AUDIO_S16SYS, RecordingChannels, 1024) != 0)
+    // Whatever the device offers instead is taken as it is: the sounds are converted to it.
+    const SDL_AudioDeviceID device =
+        SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_ANY_CHANGE);
+    if (device == 0)
         return false;
-    // Should the device not be found, 0 makes every pause and lock a no-op: sounds still play,
-    // the device just keeps running until it is closed.
-    device_ = deviceOpenedSince(before);
-    SDL_PauseAudioDevice(device_, 1);
-    open_ = true;
+    // SDL opens a device paused.
+    device_ = device;
+    format_ = Format{obtained.freq, obtained.format, obtained.channels};
+    silence_ = obtained.silence;
+    // Once the event loop runs, a device that nothing plays on is closed again.
+    QMetaObject::invokeMethod(
+        idleCheck_.get(), [this] { closeWhenIdle(); }, Qt::QueuedConnection);
     return true;
 }
 
 bool SoundOutput::reopen() {
-    if (open_)
+    if (device_ != 0)
         return true;
     if (!openDevice())
         return false;
-    int frequency = 0;
-    Uint16 format = 0;
-    int channels = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
-    const bool sameFormat = frequency == frequency_ && format == format_ && channels == channels_;
-    if (!sameFormat || (usedChannels_ > 0 && Mix_AllocateChannels(usedChannels_) < usedChannels_)) {
-        closeDevice();
-        return false;
-    }
-    Mix_ChannelFinished(&SoundOutput::channelFinished);
+    // No voice plays yet; the lock only keeps the rule that voices change under it.
+    DeviceLock lock(device_);
+    for (SoundPlayer* player : players_)
+        if (player->voiceFormat_ != format_)
+            player->convertTo(format_); // a sound that cannot be converted plays nothing
     return true;
 }
 
 void SoundOutput::closeDevice() {
-    Mix_CloseAudio();
+    SDL_CloseAudioDevice(device_);
     device_ = 0;
-    open_ = false;
 }
 
 bool SoundOutput::devicePaused() const {
-    return !open_ || SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PAUSED;
-}
-
-int SoundOutput::takeChannel() {
-    if (!freeChannels_.empty()) {
-        const int channel = freeChannels_.back();
-        freeChannels_.pop_back();
-        return channel;
-    }
-    // A channel beyond the mixer's count would play nothing, so the count grows with the players.
-    const int channel = usedChannels_;
-    if (open_ && Mix_AllocateChannels(-1) <= channel) {
-        SDL_ClearError();
-        if (Mix_AllocateChannels(channel + 1) <= channel)
-            throw SoundError(soundSystemText());
-    }
-    ++usedChannels_;
-    return channel;
-}
-
-void SoundOutput::releaseChannel(int channel) {
-    freeChannels_.push_back(channel);
+    return device_ == 0 || SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PAUSED;
 }
 
 void SoundOutput::attach(SoundPlayer* player) {
+    DeviceLock lock(device_);
     players_.push_back(player);
 }
 
 void SoundOutput::detach(SoundPlayer* player) {
+    DeviceLock lock(device_);
     std::erase(players_, player);
 }
 
-void SoundOutput::resume() {
-    SDL_PauseAudioDevice(device_, 0);
-}
-
-void SoundOutput::pauseWhenIdle() {
-    if (!open_)
+void SoundOutput::closeWhenIdle() {
+    if (device_ == 0)
         return;
-    // A sound may have been started since the one that ended: only an idle mixer is closed.
+    // A sound may have been started since the one that ended: only an idle device is closed.
     // Plays start only on this thread, so nothing can start between the look and the close.
     bool idle = false;
     {
         DeviceLock lock(device_);
-        idle = Mix_Playing(-1) == 0;
+        idle = std::none_of(players_.begin(), players_.end(),
+                            [](const SoundPlayer* player) { return player->playing_; });
     }
     // A paused device still wakes its thread for every buffer; only a closed one is quiet.
     if (idle)
         closeDevice();
 }
 
-void SoundOutput::channelFinished(int) {
-    // Runs on the sound system's thread with its lock held (or inside a halt on ours): the
-    // device cannot be paused from here, so the decision goes to the output's own thread.
-    SoundOutput* output = currentOutput.load();
-    if (!output)
-        return;
-    QMetaObject::invokeMethod(
-        output->idleCheck_.get(), [output] { output->pauseWhenIdle(); }, Qt::QueuedConnection);
+void SoundOutput::mix(void* userdata, std::uint8_t* buffer, int length) {
+    // Runs on SDL's audio thread with the device locked: it only mixes, and leaves the decision
+    // to close the device to the output's own thread.
+    auto* output = static_cast<SoundOutput*>(userdata);
+    std::fill_n(buffer, length, output->silence_);
+    const auto room = static_cast<std::size_t>(length);
+    bool ended = false;
+    for (SoundPlayer* player : output->players_) {
+        if (!player->playing_)
+            continue;
+        if (player->position_ == player->size_) {
+            // The buffer with the last samples has gone to the device: closing it now no longer
+            // cuts the sound short.
+            player->playing_ = false;
+            ended = true;
+            continue;
+        }
+        const std::size_t count = std::min(room, player->size_ - player->position_);
+        // Adds the voice to what is there, clipped to the format's range.
+        SDL_MixAudioFormat(buffer, player->samples_ + player->position_,
+                           output->format_.sampleFormat, static_cast<Uint32>(count),
+                           SDL_MIX_MAXVOLUME);
+        player->position_ += count;
+    }
+    if (ended)
+        QMetaObject::invokeMethod(
+            output->idleCheck_.get(), [output] { output->closeWhenIdle(); }, Qt::QueuedConnection);
 }
 
-SoundPlayer::SoundPlayer(SoundOutput& output, std::string_view windowsPath)
-    : output_(&output), windowsPath_(windowsPath) {
-    // Sounds are decoded to the open device's format.
-    if (!output.reopen())
+SoundPlayer::SoundPlayer(SoundOutput& output, std::string_view windowsPath) : output_(&output) {
+    DecodedSound sound = decodeFile(windowsPath);
+    decodedFormat_ = SoundOutput::Format{sound.spec.freq, sound.spec.format, sound.spec.channels};
+    decoded_ = std::move(sound.samples);
+    // Ready in the format the device was last opened in; a reopened device in another format
+    // has the sound converted again.
+    SDL_ClearError();
+    if (!convertTo(output.format_))
         throw openError(windowsPath, soundSystemText());
-    chunk_ = decodeFile(windowsPath);
-    try {
-        channel_ = output.takeChannel();
-    } catch (...) {
-        Mix_FreeChunk(chunk_);
-        throw;
-    }
     output.attach(this);
 }
 
 SoundPlayer::~SoundPlayer() {
-    if (!output_)
-        return;
-    closeSound();
-    output_->releaseChannel(channel_);
-    output_->detach(this);
+    if (output_)
+        output_->detach(this);
 }
 
-void SoundPlayer::closeSound() {
-    if (!chunk_)
-        return;
-    if (output_->open_)
-        Mix_HaltChannel(channel_);
-    Mix_FreeChunk(chunk_);
-    chunk_ = nullptr;
+bool SoundPlayer::convertTo(const SoundOutput::Format& format) {
+    voiceFormat_ = {};
+    converted_ = {};
+    samples_ = decoded_.data();
+    size_ = decoded_.size();
+    // Converted in one piece: SDL's audio stream would drop the last few hundred frames that
+    // its resampler holds back.
+    SDL_AudioCVT conversion{};
+    const int needed = SDL_BuildAudioCVT(
+        &conversion, decodedFormat_.sampleFormat, static_cast<Uint8>(decodedFormat_.channels),
+        decodedFormat_.rate, format.sampleFormat, static_cast<Uint8>(format.channels), format.rate);
+    if (needed < 0)
+        return false;
+    if (needed > 0 && !decoded_.empty()) {
+        conversion.len = static_cast<int>(decoded_.size());
+        converted_.resize(decoded_.size() * static_cast<std::size_t>(conversion.len_mult));
+        std::copy(decoded_.begin(), decoded_.end(), converted_.begin());
+        conversion.buf = converted_.data();
+        if (SDL_ConvertAudio(&conversion) != 0) {
+            converted_ = {};
+            return false;
+        }
+        converted_.resize(static_cast<std::size_t>(conversion.len_cvt));
+        converted_.shrink_to_fit();
+        samples_ = converted_.data();
+        size_ = converted_.size();
+    }
+    voiceFormat_ = format;
+    return true;
 }
 
 void SoundPlayer::play() {
     ++requests_;
-    if (!chunk_ || !output_->reopen())
+    if (!output_ || !output_->reopen() || voiceFormat_ != output_->format_)
         return;
     DeviceLock lock(output_->device_);
-    if (Mix_Playing(channel_) != 0)
+    if (playing_)
         return;
-    if (Mix_PlayChannel(channel_, chunk_, 0) != channel_)
-        return;
+    position_ = 0;
+    playing_ = true;
     ++starts_;
-    output_->resume();
+    SDL_PauseAudioDevice(output_->device_, 0);
 }
 
 bool SoundPlayer::isPlaying() const {
-    if (!chunk_ || !output_->open_)
+    if (!output_ || output_->device_ == 0)
         return false;
     DeviceLock lock(output_->device_);
-    return Mix_Playing(channel_) != 0;
+    return playing_;
 }
 
 } // namespace platform

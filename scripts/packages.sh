@@ -3,7 +3,7 @@
 varoz_install_packages() {
     local wanted=(
         cmake ninja-build g++ pkg-config clang libclang-rt-14-dev clang-format
-        qt6-base-dev qt6-svg-dev libsdl2-mixer-dev libsodium-dev
+        qt6-base-dev qt6-svg-dev libsdl2-dev libsodium-dev
         libgtest-dev libgmock-dev libbenchmark-dev
         xvfb xauth openbox xdotool x11-utils faketime imagemagick fonts-dejavu-core
         "$@"

@@ -1,14 +1,18 @@
 // The sound players on a real SDL output: the dummy driver (plays in real time, no output) for
-// the playing rules and the device pause, the disk driver to see that a sound reaches the output.
+// the playing rules and the device pause, the disk driver to see what reaches the output: the
+// sounds, their sum when they play together, and the same sound after the device came back in
+// another rate or sample format.
 #include "platform/Sound.h"
 #include "TestSupport.h"
 #include "common/InstallPaths.h"
 #include "platform/Errors.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +20,7 @@
 #include <iterator>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -23,10 +28,10 @@ using testing_support::TempDriveC;
 
 const std::string Folder = "C:\\Program Files\\ZUL\\VAROZ\\";
 
-// A mono 16-bit PCM WAV file with a 440 Hz tone.
-std::string toneWav(double seconds) {
+// A mono 16-bit PCM WAV file at 22050 Hz, the recordings' own format.
+std::string wavFile(const std::vector<std::int16_t>& samples) {
     const int rate = 22050;
-    const auto samples = static_cast<std::uint32_t>(seconds * rate);
+    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
     std::string bytes;
     auto u32 = [&](std::uint32_t v) {
         for (int i = 0; i < 4; ++i)
@@ -37,7 +42,7 @@ std::string toneWav(double seconds) {
         bytes += static_cast<char>(v >> 8);
     };
     bytes += "RIFF";
-    u32(36 + samples * 2);
+    u32(36 + dataBytes);
     bytes += "WAVEfmt ";
     u32(16);
     u16(1);        // PCM
@@ -47,11 +52,25 @@ std::string toneWav(double seconds) {
     u16(2);        // bytes per frame
     u16(16);       // bits per sample
     bytes += "data";
-    u32(samples * 2);
-    for (std::uint32_t i = 0; i < samples; ++i)
-        u16(static_cast<std::uint16_t>(
-            static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 440 * i / rate))));
+    u32(dataBytes);
+    for (const std::int16_t sample : samples)
+        u16(static_cast<std::uint16_t>(sample));
     return bytes;
+}
+
+constexpr int ToneLevel = 8000;
+
+// A 440 Hz tone.
+std::string toneWav(double seconds) {
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * 22050));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(ToneLevel * std::sin(2 * M_PI * 440 * i / 22050));
+    return wavFile(samples);
+}
+
+// Every sample at the same level.
+std::string levelWav(std::int16_t level, double seconds) {
+    return wavFile(std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 22050), level));
 }
 
 // Sets an environment variable for the lifetime of the object, then puts the old value back.
@@ -101,7 +120,10 @@ protected:
     void SetUp() override { application(); }
 
     std::string sound(const std::string& name, double seconds) {
-        drive.write(name, toneWav(seconds));
+        return file(name, toneWav(seconds));
+    }
+    std::string file(const std::string& name, const std::string& bytes) {
+        drive.write(name, bytes);
         return Folder + name;
     }
 
@@ -153,10 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{
             "Text", "C:\\Program Files\\ZUL\\VAROZ\\gd.wav",
             [](const TempDriveC& d) { d.write("gd.wav", "Good afternoon!\r\nNot a sound.\r\n"); },
-            "Unrecognized audio format"},
+            "Could not find RIFF or WAVE identifiers (not a Waveform file)"},
         OpenCase{"Empty", "C:\\Program Files\\ZUL\\VAROZ\\gd.wav",
-                 [](const TempDriveC& d) { d.write("gd.wav", ""); },
-                 "Couldn't read first 4 bytes of audio data"},
+                 [](const TempDriveC& d) { d.write("gd.wav", ""); }, "Could not read RIFF header"},
         OpenCase{"CutWave", "C:\\Program Files\\ZUL\\VAROZ\\gd.wav",
                  [](const TempDriveC& d) { d.write("gd.wav", toneWav(0.3).substr(0, 36)); },
                  "Missing data chunk in WAVE file"}),
@@ -367,5 +388,141 @@ TEST_F(Sound, ASoundPlayedAfterTheIdleDeviceClosedReachesTheOutput) {
         });
     EXPECT_FALSE(silent(played)) << played.size() << " bytes, all silent";
 }
+
+// The disk driver's bytes as levels in [-1, 1], for a device in 16-bit or 32-bit float samples.
+std::vector<double> levels(const std::string& bytes, std::string_view format) {
+    std::vector<double> result;
+    if (format == "F32") {
+        for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+            float value = 0;
+            std::memcpy(&value, bytes.data() + i, 4);
+            result.push_back(value);
+        }
+    } else {
+        for (std::size_t i = 0; i + 2 <= bytes.size(); i += 2) {
+            std::int16_t value = 0;
+            std::memcpy(&value, bytes.data() + i, 2);
+            result.push_back(value / 32768.0);
+        }
+    }
+    return result;
+}
+
+struct MixCase {
+    const char* name;
+    std::int16_t first;
+    std::int16_t second;
+    std::int16_t mixed;
+};
+
+void PrintTo(const MixCase& mixCase, std::ostream* out) {
+    *out << mixCase.name;
+}
+
+class SoundMix : public Sound, public ::testing::WithParamInterface<MixCase> {};
+
+// Two sounds of a constant level each, played together: while both play the output holds their
+// sum, clipped to the sample range rather than wrapped around.
+TEST_P(SoundMix, TwoSoundsAtOnceReachTheOutputAsTheirSum) {
+    const double seconds = 0.5;
+    const std::string first = file("gm.wav", levelWav(GetParam().first, seconds));
+    const std::string second = file("gd.wav", levelWav(GetParam().second, seconds));
+    const std::string bytes =
+        recordedOutput(drive, "mixed.raw", [&](platform::SoundOutput& output) {
+            platform::SoundPlayer one(output, first);
+            platform::SoundPlayer other(output, second);
+            one.play();
+            other.play();
+            ASSERT_TRUE(eventually([&] { return !one.isPlaying() && !other.isPlaying(); }));
+        });
+    const std::vector<double> output = levels(bytes, "S16");
+    const double one = GetParam().first / 32768.0;
+    const double other = GetParam().second / 32768.0;
+    const double mixed = GetParam().mixed / 32768.0;
+    // The second may start a buffer after the first, so each is also heard alone briefly.
+    for (std::size_t i = 0; i < output.size(); ++i)
+        ASSERT_TRUE(output[i] == 0 || output[i] == one || output[i] == other || output[i] == mixed)
+            << "sample " << i << ": " << output[i] * 32768;
+    EXPECT_GT(std::count(output.begin(), output.end(), mixed), 0.8 * seconds * 22050);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SoundMix,
+                         ::testing::Values(MixCase{"Sum", 3000, -1000, 2000},
+                                           MixCase{"ClippedHigh", 30000, 20000, 32767},
+                                           MixCase{"ClippedLow", -30000, -20000, -32768}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct FormatCase {
+    const char* name;
+    int rate;
+    const char* format; // as SDL_AUDIO_FORMAT names it
+};
+
+void PrintTo(const FormatCase& formatCase, std::ostream* out) {
+    *out << formatCase.name;
+}
+
+// Where the tone is heard in the disk driver's output: how many sample frames from its first
+// audible sample to its last, and its loudest level.
+struct Heard {
+    std::size_t frames = 0;
+    double peak = 0;
+};
+
+Heard heard(const std::vector<double>& output) {
+    const auto audible = [](double level) { return std::abs(level) > 0.02; };
+    const auto first = std::find_if(output.begin(), output.end(), audible);
+    if (first == output.end())
+        return {};
+    const auto last = std::find_if(output.rbegin(), output.rend(), audible).base();
+    Heard result{static_cast<std::size_t>(last - first), 0};
+    for (auto it = first; it != last; ++it)
+        result.peak = std::max(result.peak, std::abs(*it));
+    return result;
+}
+
+class SoundDeviceFormat : public Sound, public ::testing::WithParamInterface<FormatCase> {};
+
+// The device is first opened at SDL's default 22050 Hz in 16 bits, closed while idle, and opened
+// again by the next play in the case's rate and sample format: the sound is converted to them,
+// so it lasts as long and is as loud as before.
+TEST_P(SoundDeviceFormat, ASoundIsConvertedToTheFormatOfTheReopenedDevice) {
+    const double seconds = 0.5;
+    const std::string wav = sound("msond.wav", seconds);
+    const auto before = drive.root() / "before.raw";
+    const auto after = drive.root() / "after.raw";
+    {
+        ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+        ScopedEnv target("SDL_DISKAUDIOFILE", before.string());
+        platform::SoundOutput output;
+        platform::SoundPlayer player(output, wav);
+        player.play();
+        ASSERT_TRUE(eventually([&] { return !player.isPlaying() && output.devicePaused(); }));
+        ASSERT_EQ(soundThreads(), 0) << "the device is still open";
+
+        ScopedEnv rate("SDL_AUDIO_FREQUENCY", std::to_string(GetParam().rate));
+        ScopedEnv format("SDL_AUDIO_FORMAT", GetParam().format);
+        ScopedEnv nextTarget("SDL_DISKAUDIOFILE", after.string());
+        player.play();
+        ASSERT_TRUE(player.isPlaying());
+        ASSERT_TRUE(eventually([&] { return !player.isPlaying(); }));
+    }
+    const auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const Heard first = heard(levels(read(before), "S16"));
+    const Heard again = heard(levels(read(after), GetParam().format));
+    const double level = ToneLevel / 32768.0;
+    EXPECT_NEAR(first.frames, seconds * 22050, 0.02 * seconds * 22050);
+    EXPECT_NEAR(first.peak, level, 0.05 * level);
+    EXPECT_NEAR(again.frames, seconds * GetParam().rate, 0.02 * seconds * GetParam().rate);
+    EXPECT_NEAR(again.peak, level, 0.05 * level);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SoundDeviceFormat,
+                         ::testing::Values(FormatCase{"HigherRate", 44100, "S16"},
+                                           FormatCase{"FloatSamples", 48000, "F32"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "HistoryWindow.h"
 
-#include "Fonts.h"
 #include "LineListView.h"
 #include "Resources.h"
 #include "common/InstallPaths.h"
 #include "platform/ErrorBox.h"
+#include "platform/Fonts.h"
 
 #include <QPalette>
 #include <QPushButton>
@@ -16,7 +16,7 @@ HistoryWindow::HistoryWindow(QWidget* parent)
 
     allTimeHistoryView = new LineListView(allTimeHistory, this);
     allTimeHistoryView->setGeometry(8, 8, 177, 353);
-    allTimeHistoryView->setFont(msSansSerif(11, true));
+    allTimeHistoryView->setFont(platform::layoutFont(11, true));
     QPalette colours = allTimeHistoryView->palette();
     colours.setColor(QPalette::Base, colours.color(QPalette::ToolTipBase));
     allTimeHistoryView->setPalette(colours);

@@ -1,10 +1,10 @@
 #include "InformationWindow.h"
 
-#include "Fonts.h"
 #include "LineListView.h"
 #include "Resources.h"
 #include "common/InstallPaths.h"
 #include "platform/ErrorBox.h"
+#include "platform/Fonts.h"
 
 #include <QColor>
 #include <QLabel>
@@ -17,13 +17,13 @@ InformationWindow::InformationWindow(QWidget* parent)
     setWindowIcon(timerIcon());
 
     heading = new QLabel(QStringLiteral("VAROZ - Информация"), this);
-    heading->setFont(msSansSerif(19, true));
+    heading->setFont(platform::layoutFont(19, true));
     heading->adjustSize();
     heading->move(8, 8);
 
     readMeView = new LineListView(readMe, this);
     readMeView->setGeometry(8, 40, 425, 305);
-    readMeView->setFont(msSansSerif(13));
+    readMeView->setFont(platform::layoutFont(13));
     QPalette colours = readMeView->palette();
     colours.setColor(QPalette::Base, QColor(255, 251, 240));
     readMeView->setPalette(colours);

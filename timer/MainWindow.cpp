@@ -2,7 +2,6 @@
 
 #include "ClickLabel.h"
 #include "DataFiles.h"
-#include "Fonts.h"
 #include "HistoryWindow.h"
 #include "InformationWindow.h"
 #include "LineListView.h"
@@ -15,6 +14,7 @@
 #include "platform/Cp1251.h"
 #include "platform/ErrorBox.h"
 #include "platform/Errors.h"
+#include "platform/Fonts.h"
 #include "platform/Integer.h"
 #include "platform/QuitEndpoint.h"
 #include "platform/RunAndWait.h"
@@ -82,8 +82,8 @@ MainWindow::MainWindow(platform::SoundOutput& sound, QWidget* parent)
     colours.setColor(QPalette::Base, colours.color(QPalette::ToolTipBase));
     setPalette(colours);
     setAutoFillBackground(true);
-    const QFont font = msSansSerif(11, true);
-    const QFont bigFont = msSansSerif(16, true);
+    const QFont font = platform::layoutFont(11, true);
+    const QFont bigFont = platform::layoutFont(16, true);
     setFont(font);
 
     secondTimer = new platform::SecondTimer(this);
@@ -105,7 +105,7 @@ MainWindow::MainWindow(platform::SoundOutput& sound, QWidget* parent)
                                      QStringLiteral("Date:"), QStringLiteral("D")},
                                     this);
     statusPanels->setGeometry(0, 104, 344, 19);
-    statusPanels->setFont(QFont());
+    statusPanels->setFont(platform::layoutFont(11));
 
     picture = new QLabel(this);
     picture->setGeometry(216, 56, 57, 41);

@@ -2,10 +2,10 @@
 
 #include "common/InstallPaths.h"
 
-#include "Fonts.h"
 #include "platform/AccessPassword.h"
 #include "platform/Cp1251.h"
 #include "platform/ErrorBox.h"
+#include "platform/Fonts.h"
 
 #include <QByteArray>
 #include <QLabel>
@@ -63,7 +63,7 @@ SettingsWindow::SettingsWindow(LineList& settings, QWidget* parent)
 QLineEdit* SettingsWindow::labelledEdit(const char* label, int left, int top) {
     auto* edit = new QLineEdit(this);
     edit->setGeometry(left, top, EditWidth, EditHeight);
-    edit->setFont(msSansSerif(11, true));
+    edit->setFont(platform::layoutFont(11, true));
     auto* caption = new QLabel(QString::fromUtf8(label), this);
     caption->adjustSize();
     caption->move(left, top - LabelGap - caption->height());

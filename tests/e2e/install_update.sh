@@ -4,6 +4,12 @@
 # and icons and keeps the data files and the access password. The test builds a copy of the
 # sources in a build folder of its own.
 . "$(dirname "$0")/lib.sh"
+# The copy is built without sanitizers whatever the build under test: in a sanitizer build this
+# would be the normal build's test over again.
+if grep -q '^VAROZ_SANITIZE:BOOL=ON$' "$E2E_BUILD/CMakeCache.txt"; then
+    echo "skipped in the sanitizer build: the test builds a copy of its own"
+    exit 77
+fi
 e2e_setup
 
 source_copy="$E2E_TMP/source"

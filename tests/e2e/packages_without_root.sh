@@ -4,7 +4,8 @@
 . "$(dirname "$0")/lib.sh"
 [ "$(id -u)" = 0 ] && id nobody >/dev/null 2>&1 || { echo "needs root and the user nobody"; exit 77; }
 command -v sudo >/dev/null 2>&1 && { echo "sudo is installed: nobody would be asked for a password"; exit 77; }
-work=$(mktemp -d)
+# Somewhere nobody can reach: the tests' own TMPDIR is root's alone.
+work=$(mktemp -d -p /tmp)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
 cp "$E2E_SOURCE/scripts/packages.sh" "$work/"

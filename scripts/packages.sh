@@ -1,23 +1,104 @@
-# Installs the Debian packages that building, running and testing need; quietly skips those
-# already present. Sourced by the other scripts.
+# The Debian packages each script needs, one a line, and the function that installs those
+# missing. Sourced by the other scripts:
+#   scripts/run     VAROZ_RUN_PACKAGES (and VAROZ_HEADLESS_PACKAGES where there is no display)
+#   scripts/test    VAROZ_RUN_PACKAGES and VAROZ_TEST_PACKAGES
+#   scripts/bench   VAROZ_RUN_PACKAGES and VAROZ_BENCH_PACKAGES
+
+# Building and running the two programs.
+VAROZ_RUN_PACKAGES=(
+    cmake
+    ninja-build
+    g++
+    pkg-config
+    qt6-base-dev
+    qt6-svg-dev
+    libsdl2-dev
+    libsodium-dev
+    # The face the windows' texts fit (Liberation Sans).
+    fonts-liberation2
+)
+
+# A virtual display with a window manager, for scripts/run on a machine without one.
+VAROZ_HEADLESS_PACKAGES=(
+    xvfb
+    xauth
+    openbox
+    xdotool
+    x11-utils
+    imagemagick
+)
+
+# The tests, the fuzzers and the sanitizer build.
+VAROZ_TEST_PACKAGES=(
+    clang
+    libclang-rt-14-dev
+    clang-format
+    libgtest-dev
+    libgmock-dev
+    xvfb
+    xauth
+    openbox
+    xdotool
+    x11-utils
+    faketime
+    imagemagick
+    fonts-dejavu-core
+    desktop-file-utils
+    appstream
+    libglib2.0-bin
+)
+
+# The benchmarks.
+VAROZ_BENCH_PACKAGES=(
+    libbenchmark-dev
+    libx11-dev
+    procps
+    xvfb
+    xauth
+    openbox
+    xdotool
+    x11-utils
+)
+
+# varoz_install_packages PACKAGE...: installs those of the packages that are missing, as root
+# or through sudo. Where neither can, it prints the one apt-get line to run and fails.
 varoz_install_packages() {
-    local wanted=(
-        cmake ninja-build g++ pkg-config clang libclang-rt-14-dev clang-format
-        qt6-base-dev qt6-svg-dev libsdl2-dev libsodium-dev
-        libgtest-dev libgmock-dev libbenchmark-dev
-        xvfb xauth openbox xdotool x11-utils faketime imagemagick fonts-dejavu-core
-        "$@"
-    )
-    local missing=()
-    for package in "${wanted[@]}"; do
+    local missing=() package
+    for package in "$@"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
             missing+=("$package")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing: ${missing[*]}"
+    # The same package may be in two lists.
+    mapfile -t missing < <(printf '%s\n' "${missing[@]}" | awk '!seen[$0]++')
     local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}" >/dev/null
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null 2>&1; then
+            varoz_packages_needed "This user is not root and has no sudo." "${missing[@]}"
+            return 1
+        fi
+        sudo=(sudo)
+    fi
+    echo "Installing: ${missing[*]}"
+    if ! "${sudo[@]}" apt-get update -qq ||
+        ! DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq \
+            --no-install-recommends "${missing[@]}" >/dev/null; then
+        varoz_packages_needed "apt-get could not install them (see above)." "${missing[@]}"
+        return 1
+    fi
+}
+
+# varoz_packages_needed REASON PACKAGE...: tells the user the one line that installs them.
+varoz_packages_needed() {
+    local reason=$1 script
+    shift
+    script="scripts/$(basename "$0")"
+    cat >&2 <<MESSAGE
+$script: these Debian packages are missing: $*
+$reason To install them, run as root:
+
+    apt-get install --no-install-recommends $*
+
+then run $script again.
+MESSAGE
 }

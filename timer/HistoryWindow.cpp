@@ -1,10 +1,10 @@
 #include "HistoryWindow.h"
 
-#include "Fonts.h"
 #include "LineListView.h"
 #include "Resources.h"
 #include "common/InstallPaths.h"
 #include "platform/ErrorBox.h"
+#include "platform/Fonts.h"
 
 #include <QPalette>
 #include <QPushButton>
@@ -17,7 +17,7 @@ HistoryWindow::HistoryWindow(LineList& allTimeHistory, QWidget* parent)
     auto* view = new LineListView(allTimeHistory_, this);
     view->setObjectName(QStringLiteral("allTimeHistoryView"));
     view->setGeometry(8, 8, 177, 353);
-    view->setFont(msSansSerif(11, true));
+    view->setFont(platform::layoutFont(11, true));
     QPalette colours = view->palette();
     colours.setColor(QPalette::Base, colours.color(QPalette::ToolTipBase));
     view->setPalette(colours);

@@ -1,10 +1,10 @@
 #include "InformationWindow.h"
 
-#include "Fonts.h"
 #include "LineListView.h"
 #include "Resources.h"
 #include "common/InstallPaths.h"
 #include "platform/ErrorBox.h"
+#include "platform/Fonts.h"
 
 #include <QColor>
 #include <QLabel>
@@ -18,14 +18,14 @@ InformationWindow::InformationWindow(QWidget* parent)
 
     auto* heading = new QLabel(QStringLiteral("VAROZ - Информация"), this);
     heading->setObjectName(QStringLiteral("heading"));
-    heading->setFont(msSansSerif(19, true));
+    heading->setFont(platform::layoutFont(19, true));
     heading->adjustSize();
     heading->move(8, 8);
 
     auto* view = new LineListView(readMe_, this);
     view->setObjectName(QStringLiteral("readMeView"));
     view->setGeometry(8, 40, 425, 305);
-    view->setFont(msSansSerif(13));
+    view->setFont(platform::layoutFont(13));
     QPalette colours = view->palette();
     colours.setColor(QPalette::Base, QColor(255, 251, 240));
     view->setPalette(colours);

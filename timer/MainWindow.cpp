@@ -2,7 +2,6 @@
 
 #include "ClickLabel.h"
 #include "DataFiles.h"
-#include "Fonts.h"
 #include "HistoryWindow.h"
 #include "InformationWindow.h"
 #include "LineListView.h"
@@ -13,6 +12,7 @@
 #include "common/InstallPaths.h"
 #include "platform/Cp1251.h"
 #include "platform/ErrorBox.h"
+#include "platform/Fonts.h"
 #include "platform/QuitEndpoint.h"
 #include "platform/RunAndWait.h"
 #include "platform/SecondTimer.h"
@@ -70,8 +70,8 @@ void MainWindow::buildControls() {
     colours.setColor(QPalette::Base, colours.color(QPalette::ToolTipBase));
     setPalette(colours);
     setAutoFillBackground(true);
-    const QFont font = msSansSerif(11, true);
-    const QFont bigFont = msSansSerif(16, true);
+    const QFont font = platform::layoutFont(11, true);
+    const QFont bigFont = platform::layoutFont(16, true);
     setFont(font);
 
     secondTimer_ = new platform::SecondTimer(this);
@@ -92,7 +92,7 @@ void MainWindow::buildControls() {
                                      this);
     statusPanels_->setObjectName(QStringLiteral("statusPanels"));
     statusPanels_->setGeometry(0, 104, 344, 19);
-    statusPanels_->setFont(QFont());
+    statusPanels_->setFont(platform::layoutFont(11));
 
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("picture"));

@@ -1,6 +1,6 @@
 #include "SecondaryWindow.h"
 
-#include "Fonts.h"
+#include "platform/Fonts.h"
 #include "platform/ToolWindow.h"
 
 #include <QCloseEvent>
@@ -18,7 +18,7 @@ SecondaryWindow::SecondaryWindow(const QString& caption, QSize clientSize,
     colours.setColor(QPalette::Window, colours.color(QPalette::ToolTipBase));
     setPalette(colours);
     setAutoFillBackground(true);
-    setFont(msSansSerif(11));
+    setFont(platform::layoutFont(11));
 }
 
 void SecondaryWindow::showWindow() {

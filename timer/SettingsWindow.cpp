@@ -2,11 +2,11 @@
 
 #include "common/InstallPaths.h"
 
-#include "Fonts.h"
 #include "SettingsLines.h"
 #include "platform/AccessPassword.h"
 #include "platform/Cp1251.h"
 #include "platform/ErrorBox.h"
+#include "platform/Fonts.h"
 
 #include <QByteArray>
 #include <QLabel>
@@ -59,7 +59,7 @@ QLineEdit* SettingsWindow::labelledEdit(const char* name, const char* label, int
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setGeometry(left, top, EditWidth, EditHeight);
-    edit->setFont(msSansSerif(11, true));
+    edit->setFont(platform::layoutFont(11, true));
     auto* caption = new QLabel(QString::fromUtf8(label), this);
     caption->adjustSize();
     caption->move(left, top - LabelGap - caption->height());

@@ -25,21 +25,28 @@ QRect StatusPanels::panelRect(int panel) const {
     return QRect(left, 0, right - left, height());
 }
 
+QRect StatusPanels::panelTextRect(int panel) const {
+    return panelFrame(panel).adjusted(3, 0, -2, 0);
+}
+
+QRect StatusPanels::panelFrame(int panel) const {
+    return panelRect(panel).adjusted(0, 2, -2, 0);
+}
+
 void StatusPanels::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     for (int panel = 0; panel < static_cast<int>(widths_.size()); ++panel) {
         // A tick repaints the elapsed time alone: the other panels' texts are not laid out again.
         if (!event->rect().intersects(panelRect(panel)))
             continue;
-        const QRect box = panelRect(panel).adjusted(0, 2, -2, 0);
         QStyleOptionFrame frame;
         frame.initFrom(this);
-        frame.rect = box;
+        frame.rect = panelFrame(panel);
         frame.lineWidth = 1;
         frame.state |= QStyle::State_Sunken;
         style()->drawPrimitive(QStyle::PE_FrameStatusBarItem, &frame, &painter, this);
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(box.adjusted(3, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
+        painter.drawText(panelTextRect(panel), Qt::AlignVCenter | Qt::AlignLeft,
                          texts_.value(panel));
     }
 }

@@ -12,14 +12,19 @@ class StatusPanels : public QWidget {
 
 public:
     StatusPanels(std::vector<int> widths, QStringList texts, QWidget* parent = nullptr);
+    int panelCount() const { return static_cast<int>(widths_.size()); }
     QString panelText(int panel) const { return texts_.value(panel); }
     void setPanelText(int panel, const QString& text);
     QRect panelRect(int panel) const;
+    // Where the panel's text is drawn: inside its sunken frame, with a small margin.
+    QRect panelTextRect(int panel) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRect panelFrame(int panel) const;
+
     std::vector<int> widths_;
     QStringList texts_;
 };

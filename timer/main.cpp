@@ -2,6 +2,7 @@
 // until the main window is closed, another program asks it to quit, or the user's session ends.
 #include "Resources.h"
 #include "TimerWindows.h"
+#include "platform/DesktopSession.h"
 #include "platform/ErrorBox.h"
 #include "platform/QuitEndpoint.h"
 #include "platform/SessionEnd.h"
@@ -10,6 +11,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    platform::prepareDesktopSession(QStringLiteral("VAROZ"), QStringLiteral("io.zul.VAROZ"));
     QApplication app(argc, argv);
     // The program ends only by the ways below. The main window is a tool window, which Qt does
     // not count as a primary window, so closing an error box would otherwise count as closing

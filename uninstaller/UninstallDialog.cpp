@@ -5,11 +5,11 @@
 #include "platform/Cp1251.h"
 #include "platform/ErrorBox.h"
 #include "platform/Files.h"
+#include "platform/Fonts.h"
 #include "platform/QuitEndpoint.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFont>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -29,20 +29,11 @@ const QString ProgressText = QStringLiteral("  У  д  а  л  е  н  и  е . 
 // The timer is given this long to quit before its files go.
 constexpr long long RemovalDelayMs = 5000;
 
-// The dialog's typeface is not on Linux systems; the nearest sans-serif font stands in for it.
-QFont dialogFont(int pixelSize, bool bold) {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
 QPushButton* answerButton(QWidget* parent, const QString& text, int left, int top, int width,
                           int height) {
     auto* button = new QPushButton(text, parent);
     button->setGeometry(left, top, width, height);
-    button->setFont(dialogFont(24, true));
+    button->setFont(platform::layoutFont(24, true));
     // Enter answers with the focused button, as Space does.
     button->setAutoDefault(true);
     return button;
@@ -57,7 +48,7 @@ UninstallDialog::UninstallDialog(QWidget* parent)
     setWindowTitle(QStringLiteral("Удаление ZULTimer"));
     setFixedSize(424, 126);
     move(314, 276);
-    setFont(dialogFont(11, false));
+    setFont(platform::layoutFont(11, false));
     QPalette red = palette();
     red.setColor(QPalette::Window, QColor(255, 0, 0));
     setPalette(red);
@@ -66,7 +57,7 @@ UninstallDialog::UninstallDialog(QWidget* parent)
     question = new QLabel(Question, this);
     question->setObjectName(QStringLiteral("question"));
     question->move(8, 8);
-    question->setFont(dialogFont(16, true));
+    question->setFont(platform::layoutFont(16, true));
     QPalette yellow = question->palette();
     yellow.setColor(QPalette::WindowText, QColor(255, 255, 0));
     question->setPalette(yellow);

@@ -2,7 +2,9 @@
 # Draws the VAROZ pictures in this folder with ImageMagick.
 #
 #   varoz.png      32x32  timer icon, 24-bit RGB (window icon)
-#   varoz-128.png 128x128 timer icon with transparency (desktop entry)
+#   hicolor/SIZE/apps/io.zul.VAROZ.png
+#                  the timer icon with transparency in the usual theme sizes from 16x16 to
+#                  256x256, named by the application id (desktop entry, menus, task bar)
 #   quorp.png      32x32  uninstaller icon, 24-bit RGB
 #   image1.png     54x37  picture for the information window, 24-bit RGB
 #
@@ -30,6 +32,7 @@ else
 fi
 
 PAPER='#FFFFE1'     # window background of the timer
+ICON_SIZES='16 22 24 32 48 64 128 256'
 # No timestamps or other metadata, so reruns give identical files.
 STRIP=(-strip -define "png:exclude-chunks=date,time")
 
@@ -147,10 +150,14 @@ render() {
 }
 
 render "$work/stopwatch.mvg" 512 512 32x32   "$out/varoz.png"     rgb
-render "$work/stopwatch.mvg" 512 512 128x128 "$out/varoz-128.png" rgba
+for size in $ICON_SIZES; do
+    mkdir -p "$out/hicolor/${size}x${size}/apps"
+    render "$work/stopwatch.mvg" 512 512 "${size}x${size}" \
+        "$out/hicolor/${size}x${size}/apps/io.zul.VAROZ.png" rgba
+done
 render "$work/bin.mvg"       512 512 32x32   "$out/quorp.png"     rgb
 render "$work/scene.mvg"     432 296 54x37   "$out/image1.png"    rgb
 
-for f in varoz.png varoz-128.png quorp.png image1.png; do
-    "${IM[@]}" "$out/$f" -format "%f %wx%h %[channels] %b\n" info:
+for f in "$out"/varoz.png "$out"/quorp.png "$out"/image1.png "$out"/hicolor/*/apps/io.zul.VAROZ.png; do
+    "${IM[@]}" "$f" -format "${f#"$out"/} %wx%h %[channels] %b\n" info:
 done

@@ -48,11 +48,11 @@ e2e_setup() {
     install_programs
 }
 
-# install_programs: installs as on the morning of 15.12.2026 (the date the settings file starts
-# with), so that the tests' days do not depend on the real date.
+# install_programs [OPTION...]: installs as on the morning of 15.12.2026 (the date the settings
+# file starts with), so that the tests' days do not depend on the real date.
 install_programs() {
     (at "2026-12-15 08:00:00" "$E2E_SOURCE/scripts/install" --password-file "$E2E_TMP/password" \
-        --build-dir "$E2E_BUILD" >/dev/null)
+        --build-dir "$E2E_BUILD" "$@" >/dev/null)
 }
 
 e2e_teardown() {

@@ -8,7 +8,7 @@ e2e_setup
 check "the report is installed beside the timer" test -x "$FOLDER/varoz-report"
 entry="$XDG_DATA_HOME/applications/io.zul.VAROZ.Report.desktop"
 check "its desktop entry starts the installed report" \
-    grep -qF "Exec=env VAROZ_DRIVE_C=\"$VAROZ_DRIVE_C\" \"$FOLDER/varoz-report\"" "$entry"
+    grep -qxF "TryExec=$FOLDER/varoz-report" "$entry"
 check "its desktop entry is valid" desktop-file-validate "$entry"
 
 # Three closed days, one damaged line and one entry past line 0's count; the stored day 17.12

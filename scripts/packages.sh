@@ -44,6 +44,7 @@ VAROZ_TEST_PACKAGES=(
     imagemagick
     fonts-dejavu-core
     desktop-file-utils
+    dbus
     appstream
     libglib2.0-bin
 )

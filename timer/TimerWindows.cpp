@@ -1,7 +1,10 @@
 #include "TimerWindows.h"
 
 TimerWindows::TimerWindows(platform::SoundOutput& sound)
-    : mainWindow(std::make_unique<MainWindow>(workDay, sound)) {
+    : reminderNotifier(QDBusConnection::sessionBus()),
+      mainWindow(std::make_unique<MainWindow>(workDay, sound)) {
+    QObject::connect(&workDay, &WorkDay::attentionDue, &reminderNotifier,
+                     &ReminderNotifier::remind);
     mainWindow->show();
     settingsWindow = std::make_unique<SettingsWindow>(workDay.settings());
     historyWindow = std::make_unique<HistoryWindow>(workDay.allTimeHistory());

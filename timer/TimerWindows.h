@@ -1,13 +1,14 @@
-// The timer's start-up: the work day, then the main window (which opens the sounds and loads the
-// day), shown, then the settings, all-time history and information windows, made hidden in this
-// order. The settings window copies the settings the day has just loaded, the history window
-// loads the all-time history, and every window that a click or a tick can touch exists before
-// the message loop runs.
+// The timer's start-up: the work day and its desktop notifications, then the main window (which
+// opens the sounds and loads the day), shown, then the settings, all-time history and information
+// windows, made hidden in this order. The settings window copies the settings the day has just
+// loaded, the history window loads the all-time history, and every window that a click or a tick
+// can touch exists before the message loop runs.
 #pragma once
 
 #include "HistoryWindow.h"
 #include "InformationWindow.h"
 #include "MainWindow.h"
+#include "ReminderNotifier.h"
 #include "SettingsWindow.h"
 #include "WorkDay.h"
 
@@ -18,6 +19,7 @@ struct TimerWindows {
     explicit TimerWindows(platform::SoundOutput& sound);
 
     WorkDay workDay;
+    ReminderNotifier reminderNotifier;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<SettingsWindow> settingsWindow;
     std::unique_ptr<HistoryWindow> historyWindow;

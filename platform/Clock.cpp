@@ -11,6 +11,11 @@ ClockSource& source() {
     return current;
 }
 
+MonotonicSource& monotonicSource() {
+    static MonotonicSource current;
+    return current;
+}
+
 timespec systemNow() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
@@ -38,6 +43,18 @@ LocalDateTime localNow() {
 
 void setClockSource(ClockSource clock) {
     source() = std::move(clock);
+}
+
+long long monotonicMilliseconds() {
+    if (monotonicSource())
+        return monotonicSource()();
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+}
+
+void setMonotonicSource(MonotonicSource clock) {
+    monotonicSource() = std::move(clock);
 }
 
 int millisecondsToNextSecond() {

@@ -1,12 +1,11 @@
 #include "UninstallDialog.h"
 
 #include "common/InstallPaths.h"
-#include "common/TimeText.h"
-#include "platform/Cp1251.h"
 #include "platform/ErrorBox.h"
 #include "platform/Files.h"
 #include "platform/Fonts.h"
 #include "platform/QuitEndpoint.h"
+#include "platform/ToolWindow.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -14,7 +13,6 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QTimer>
-#include <cmath>
 
 namespace uninstaller {
 
@@ -26,13 +24,10 @@ const QString TimerTitle = QStringLiteral("VAROZ");
 const QString Question = QStringLiteral("Вы действительно хотите удалить программу? ");
 const QString ProgressText = QStringLiteral("  У  д  а  л  е  н  и  е . . . ");
 
-// The timer is given this long to quit before its files go.
-constexpr long long RemovalDelayMs = 5000;
-
-QPushButton* answerButton(QWidget* parent, const QString& text, int left, int top, int width,
-                          int height) {
+QPushButton* answerButton(QWidget* parent, const char* name, const QString& text, QRect geometry) {
     auto* button = new QPushButton(text, parent);
-    button->setGeometry(left, top, width, height);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
     button->setFont(platform::layoutFont(24, true));
     // Enter answers with the focused button, as Space does.
     button->setAutoDefault(true);
@@ -41,9 +36,7 @@ QPushButton* answerButton(QWidget* parent, const QString& text, int left, int to
 
 } // namespace
 
-UninstallDialog::UninstallDialog(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint) {
+UninstallDialog::UninstallDialog(QWidget* parent) : QWidget(parent, platform::ToolWindowFlags) {
     setObjectName(QStringLiteral("UninstallDialog"));
     setWindowTitle(QStringLiteral("Удаление ZULTimer"));
     setFixedSize(424, 126);
@@ -54,82 +47,50 @@ UninstallDialog::UninstallDialog(QWidget* parent)
     setPalette(red);
     setAutoFillBackground(true);
 
-    question = new QLabel(Question, this);
-    question->setObjectName(QStringLiteral("question"));
-    question->move(8, 8);
-    question->setFont(platform::layoutFont(16, true));
-    QPalette yellow = question->palette();
+    question_ = new QLabel(Question, this);
+    question_->setObjectName(QStringLiteral("question"));
+    question_->move(8, 8);
+    question_->setFont(platform::layoutFont(16, true));
+    QPalette yellow = question_->palette();
     yellow.setColor(QPalette::WindowText, QColor(255, 255, 0));
-    question->setPalette(yellow);
-    question->adjustSize();
+    question_->setPalette(yellow);
+    question_->adjustSize();
 
-    elapsedLabel = new QLabel(this);
-    elapsedLabel->setObjectName(QStringLiteral("elapsedLabel"));
-    elapsedLabel->setGeometry(184, 104, 3, 13);
-    elapsedLabel->hide();
-
-    confirmationTimeLabel = new QLabel(QStringLiteral("0:00:00"), this);
-    confirmationTimeLabel->setObjectName(QStringLiteral("confirmationTimeLabel"));
-    confirmationTimeLabel->setGeometry(24, 40, 36, 13);
-    confirmationTimeLabel->hide();
-
-    noButton = answerButton(this, QStringLiteral("< НЕТ"), 88, 56, 97, 41);
-    noButton->setObjectName(QStringLiteral("noButton"));
-    yesButton = answerButton(this, QStringLiteral("ДА >"), 248, 56, 97, 41);
-    yesButton->setObjectName(QStringLiteral("yesButton"));
-    doneButton = answerButton(this, QStringLiteral("Удалено"), 144, 32, 137, 65);
-    doneButton->setObjectName(QStringLiteral("doneButton"));
-    doneButton->hide();
-    setTabOrder(noButton, yesButton);
-    setTabOrder(yesButton, doneButton);
+    noButton_ = answerButton(this, "noButton", QStringLiteral("< НЕТ"), {88, 56, 97, 41});
+    yesButton_ = answerButton(this, "yesButton", QStringLiteral("ДА >"), {248, 56, 97, 41});
+    doneButton_ = answerButton(this, "doneButton", QStringLiteral("Удалено"), {144, 32, 137, 65});
+    doneButton_->hide();
+    setTabOrder(noButton_, yesButton_);
+    setTabOrder(yesButton_, doneButton_);
     // The first answer in tab order has the focus, so Enter or Space at once answers no.
-    noButton->setFocus();
+    noButton_->setFocus();
 
-    countdownTimer = new QTimer(this);
-    countdownTimer->setObjectName(QStringLiteral("countdownTimer"));
-    countdownTimer->setInterval(1000);
-    countdownTimer->setTimerType(Qt::PreciseTimer);
+    countdownTimer_ = new QTimer(this);
+    countdownTimer_->setObjectName(QStringLiteral("countdownTimer"));
+    countdownTimer_->setInterval(1000);
+    countdownTimer_->setTimerType(Qt::PreciseTimer);
 
-    connect(noButton, &QPushButton::clicked, this,
-            [this] { platform::guarded([this] { decline(); }); });
-    connect(yesButton, &QPushButton::clicked, this,
-            [this] { platform::guarded([this] { confirm(); }); });
-    connect(doneButton, &QPushButton::clicked, this,
-            [this] { platform::guarded([this] { finish(); }); });
-    connect(countdownTimer, &QTimer::timeout, this,
-            [this] { platform::guarded([this] { countdownTick(); }); });
-}
-
-void UninstallDialog::decline() {
-    close();
+    using platform::guardedSlot;
+    connect(noButton_, &QPushButton::clicked, this, &QWidget::close);
+    connect(yesButton_, &QPushButton::clicked, this, guardedSlot(this, &UninstallDialog::confirm));
+    connect(doneButton_, &QPushButton::clicked, this, &QWidget::close);
+    connect(countdownTimer_, &QTimer::timeout, this,
+            guardedSlot(this, &UninstallDialog::countdownTick));
 }
 
 void UninstallDialog::confirm() {
     // Whether a timer is running or not, the removal goes on; nothing waits for its answer.
     platform::postQuitRequest(TimerTitle);
-    confirmationTimeLabel->setText(platform::fromCp1251(common::formatTime(common::currentTime())));
-    noButton->hide();
-    yesButton->hide();
-    question->setText(ProgressText);
-    question->adjustSize();
-    countdownTimer->start();
-}
-
-void UninstallDialog::finish() {
-    close();
+    countdown_.start();
+    noButton_->hide();
+    yesButton_->hide();
+    question_->setText(ProgressText);
+    question_->adjustSize();
+    countdownTimer_->start();
 }
 
 void UninstallDialog::countdownTick() {
-    const common::DayFraction confirmed =
-        common::parseTime(platform::toCp1251(confirmationTimeLabel->text()));
-    common::DayFraction elapsed = common::currentTime() - confirmed;
-    // The dialog keeps the time of day only: a time before the confirmation time means that
-    // midnight has passed since, so the countdown goes on across it instead of starting over.
-    if (elapsed < 0)
-        elapsed += 1;
-    elapsedLabel->setText(platform::fromCp1251(common::formatTime(elapsed)));
-    // A threshold rather than an exact second, so that a late tick cannot miss the removal.
-    if (std::llround(elapsed * common::MillisecondsPerDay) >= RemovalDelayMs)
+    if (countdown_.tick())
         removeInstallation();
 }
 
@@ -137,11 +98,10 @@ void UninstallDialog::removeInstallation() {
     // Each file is tried whatever became of the one before; a file that stays is not reported.
     for (const std::string_view path : common::install::RemovalList)
         platform::deleteFile(path);
-    doneButton->show();
-    elapsedLabel->hide();
-    question->hide();
+    doneButton_->show();
+    question_->hide();
     // The removal has done its work: no later tick runs it again.
-    countdownTimer->stop();
+    countdownTimer_->stop();
 }
 
 void UninstallDialog::closeEvent(QCloseEvent* event) {

@@ -1,10 +1,10 @@
-// The uninstaller's one window, which is also its main window.
-// It asks whether the timer is to be removed; on "ДА >" it asks a running timer to quit, shows
-// the progress text and counts five seconds from the confirmation time, then deletes the
-// timer's sixteen installed files and shows "Удалено". Closing it in any state ends the program.
-// The two hidden labels are the dialog's store: confirmationTimeLabel holds the confirmation time
-// and elapsedLabel the elapsed time, both as time texts.
+// The uninstaller's one window, which is also its main window. It asks whether the timer is to
+// be removed; on "ДА >" it asks a running timer to quit, shows the progress text and waits five
+// seconds (RemovalCountdown), then deletes the timer's sixteen installed files and shows
+// "Удалено". Closing it in any state ends the program.
 #pragma once
+
+#include "RemovalCountdown.h"
 
 #include <QWidget>
 
@@ -19,30 +19,25 @@ class UninstallDialog : public QWidget {
 public:
     explicit UninstallDialog(QWidget* parent = nullptr);
 
-    // The controls, by their layout names.
-    QLabel* question;
-    QLabel* elapsedLabel;
-    QLabel* confirmationTimeLabel;
-    QPushButton* noButton;
-    QPushButton* yesButton;
-    QPushButton* doneButton;
-    QTimer* countdownTimer;
-
-    // "< НЕТ": closes the dialog; nothing is removed and the timer is left alone.
-    void decline();
-    // "ДА >": asks the timer to quit, records the confirmation time and starts the countdown.
-    void confirm();
-    // "Удалено": closes the dialog.
-    void finish();
-    // One tick of the countdown: the removal runs at the first tick five seconds or more after
-    // the confirmation time.
+    const RemovalCountdown& countdown() const { return countdown_; }
+    // One tick of the countdown; its timer runs it every second after the confirmation. The
+    // removal runs at the first tick at which the wait is over.
     void countdownTick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // "ДА >": asks the timer to quit and starts the countdown.
+    void confirm();
     void removeInstallation();
+
+    QLabel* question_;
+    QPushButton* noButton_;
+    QPushButton* yesButton_;
+    QPushButton* doneButton_;
+    QTimer* countdownTimer_;
+    RemovalCountdown countdown_;
 };
 
 } // namespace uninstaller

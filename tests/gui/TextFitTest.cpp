@@ -112,8 +112,8 @@ TEST_F(TextFit, EveryTextOfTheTimersFourWindowsFits) {
 TEST_F(TextFit, EveryTextOfTheUninstallDialogFits) {
     uninstaller::UninstallDialog dialog;
     TextFitCheck check(&dialog);
-    // The question, the hidden confirmation time and the three buttons.
-    EXPECT_EQ(check.checkAll(), 5);
+    // The question and the three buttons.
+    EXPECT_EQ(check.checkAll(), 4);
     for (const Misfit& misfit : check.misfits())
         ADD_FAILURE() << misfit;
 }

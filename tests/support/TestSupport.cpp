@@ -3,6 +3,7 @@
 #include "common/InstallPaths.h"
 #include "platform/ErrorBox.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -12,10 +13,26 @@ namespace testing_support {
 
 FixedClock::FixedClock(platform::LocalDateTime start) : now_(start) {
     platform::setClockSource([this] { return now_; });
+    platform::setMonotonicSource([this] { return wallMilliseconds() + monotonicOffset_; });
 }
 
 FixedClock::~FixedClock() {
     platform::setClockSource({});
+    platform::setMonotonicSource({});
+}
+
+long long FixedClock::wallMilliseconds() const {
+    using namespace std::chrono;
+    const sys_days day = year_month_day(year(now_.year), month(static_cast<unsigned>(now_.month)),
+                                        std::chrono::day(static_cast<unsigned>(now_.day)));
+    return duration_cast<milliseconds>(day.time_since_epoch()).count() +
+           ((now_.hour * 60LL + now_.minute) * 60 + now_.second) * 1000 + now_.millisecond;
+}
+
+void FixedClock::stepWallClock(int hour, int minute, int second, int millisecond) {
+    const long long monotonic = wallMilliseconds() + monotonicOffset_;
+    setTime(hour, minute, second, millisecond);
+    monotonicOffset_ = monotonic - wallMilliseconds();
 }
 
 void FixedClock::setTime(int hour, int minute, int second, int millisecond) {

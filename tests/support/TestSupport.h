@@ -12,7 +12,8 @@
 
 namespace testing_support {
 
-// Sets the programs' clock for the lifetime of the object.
+// Sets the programs' clock for the lifetime of the object. The monotonic clock moves with the
+// wall clock, unless the wall clock is stepped, as time synchronisation would.
 class FixedClock {
 public:
     explicit FixedClock(platform::LocalDateTime start);
@@ -20,10 +21,15 @@ public:
     void set(platform::LocalDateTime now) { now_ = now; }
     void setTime(int hour, int minute, int second, int millisecond = 0);
     void setDate(int year, int month, int day);
+    // Moves the wall clock to the time of day given, leaving the monotonic clock where it is.
+    void stepWallClock(int hour, int minute, int second, int millisecond = 0);
     const platform::LocalDateTime& now() const { return now_; }
 
 private:
+    long long wallMilliseconds() const;
+
     platform::LocalDateTime now_;
+    long long monotonicOffset_ = 0;
 };
 
 // A fresh temporary folder standing for drive C:, with the installation folder made in it.

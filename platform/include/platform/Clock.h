@@ -25,6 +25,15 @@ LocalDateTime localNow();
 // Replaces the clock source; an empty function restores the operating system's clock.
 void setClockSource(ClockSource source);
 
+// Milliseconds on a clock that only moves forward, whatever is done to the wall clock (time
+// synchronisation, the end of summer time): for measuring how long something waited.
+long long monotonicMilliseconds();
+
+using MonotonicSource = std::function<long long()>;
+
+// Replaces the monotonic clock; an empty function restores the operating system's.
+void setMonotonicSource(MonotonicSource source);
+
 // Milliseconds of wall-clock time until the next whole second of the operating system's clock
 // (never the replaced source: timers run in real time).
 int millisecondsToNextSecond();

@@ -1,5 +1,6 @@
 #include "UninstallDialog.h"
 
+#include "Controls.h"
 #include "TestSupport.h"
 #include "UninstallTestSupport.h"
 #include "common/InstallPaths.h"
@@ -41,9 +42,14 @@ protected:
 
     void TearDown() override { EXPECT_TRUE(errors.messages().empty()); }
 
+    QPushButton* button(const char* name) const { return controlOf<QPushButton>(*form, name); }
+    QLabel* question() const { return controlOf<QLabel>(*form, "question"); }
+    QTimer* countdownTimer() const { return controlOf<QTimer>(*form, "countdownTimer"); }
+    QString elapsedText() const { return QString::fromStdString(form->countdown().elapsedText()); }
+
     void confirmAt(int hour, int minute, int second, int millisecond) {
         clock.setTime(hour, minute, second, millisecond);
-        QTest::mouseClick(form->yesButton, Qt::LeftButton);
+        QTest::mouseClick(button("yesButton"), Qt::LeftButton);
     }
 
     void tickAt(int day, int hour, int minute, int second, int millisecond = 0) {
@@ -69,10 +75,9 @@ protected:
     void expectRemoved() const {
         EXPECT_TRUE(remaining().empty());
         expectOthersKept();
-        EXPECT_TRUE(form->doneButton->isVisible());
-        EXPECT_FALSE(form->question->isVisible());
-        EXPECT_FALSE(form->elapsedLabel->isVisible());
-        EXPECT_FALSE(form->countdownTimer->isActive());
+        EXPECT_TRUE(button("doneButton")->isVisible());
+        EXPECT_FALSE(question()->isVisible());
+        EXPECT_FALSE(countdownTimer()->isActive());
     }
 
     void expectOthersKept() const {
@@ -100,18 +105,18 @@ TEST_F(UninstallDialogTest, IsASmallRedToolWindowAskingTheQuestion) {
     EXPECT_EQ(form->palette().color(QPalette::Window), QColor(255, 0, 0));
     EXPECT_TRUE(form->autoFillBackground());
 
-    EXPECT_EQ(form->question->text(), Question);
-    EXPECT_EQ(form->question->pos(), QPoint(8, 8));
-    EXPECT_EQ(form->question->palette().color(QPalette::WindowText), QColor(255, 255, 0));
-    EXPECT_EQ(form->question->font().pixelSize(), 16);
-    EXPECT_TRUE(form->question->font().bold());
-    EXPECT_EQ(form->confirmationTimeLabel->text(), QStringLiteral("0:00:00"));
+    EXPECT_EQ(question()->text(), Question);
+    EXPECT_EQ(question()->pos(), QPoint(8, 8));
+    EXPECT_EQ(question()->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    EXPECT_EQ(question()->font().pixelSize(), 16);
+    EXPECT_TRUE(question()->font().bold());
+    EXPECT_EQ(form->countdown().confirmationTime(), "0:00:00");
 
-    EXPECT_EQ(form->focusWidget(), form->noButton);
-    EXPECT_EQ(form->noButton->nextInFocusChain(), form->yesButton);
-    EXPECT_EQ(form->yesButton->nextInFocusChain(), form->doneButton);
-    EXPECT_FALSE(form->countdownTimer->isActive());
-    EXPECT_EQ(form->countdownTimer->interval(), 1000);
+    EXPECT_EQ(form->focusWidget(), button("noButton"));
+    EXPECT_EQ(button("noButton")->nextInFocusChain(), button("yesButton"));
+    EXPECT_EQ(button("yesButton")->nextInFocusChain(), button("doneButton"));
+    EXPECT_FALSE(countdownTimer()->isActive());
+    EXPECT_EQ(countdownTimer()->interval(), 1000);
 }
 
 struct ControlCase {
@@ -145,10 +150,7 @@ TEST_P(UninstallDialogControl, HasItsPlaceTextAndVisibility) {
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, UninstallDialogControl,
-    testing::Values(ControlCase{"elapsedLabel", QRect(184, 104, 3, 13), QString(), false},
-                    ControlCase{"confirmationTimeLabel", QRect(24, 40, 36, 13),
-                                QStringLiteral("0:00:00"), false},
-                    ControlCase{"noButton", QRect(88, 56, 97, 41), QStringLiteral("< НЕТ"), true},
+    testing::Values(ControlCase{"noButton", QRect(88, 56, 97, 41), QStringLiteral("< НЕТ"), true},
                     ControlCase{"yesButton", QRect(248, 56, 97, 41), QStringLiteral("ДА >"), true},
                     ControlCase{"doneButton", QRect(144, 32, 137, 65), QStringLiteral("Удалено"),
                                 false}),
@@ -161,14 +163,14 @@ TEST_F(UninstallDialogTest, ConfirmationAsksTheRunningTimerToQuitAndStartsTheCou
     confirmAt(10, 0, 0, 400);
 
     EXPECT_TRUE(timer.endsAfterQuit());
-    EXPECT_EQ(form->confirmationTimeLabel->text(), QStringLiteral("10:00:00"));
-    EXPECT_EQ(form->question->text(), ProgressText);
-    EXPECT_EQ(form->question->text().size(), 31);
-    EXPECT_TRUE(form->question->isVisible());
-    EXPECT_FALSE(form->noButton->isVisible());
-    EXPECT_FALSE(form->yesButton->isVisible());
-    EXPECT_FALSE(form->doneButton->isVisible());
-    EXPECT_TRUE(form->countdownTimer->isActive());
+    EXPECT_EQ(form->countdown().confirmationTime(), "10:00:00");
+    EXPECT_EQ(question()->text(), ProgressText);
+    EXPECT_EQ(question()->text().size(), 31);
+    EXPECT_TRUE(question()->isVisible());
+    EXPECT_FALSE(button("noButton")->isVisible());
+    EXPECT_FALSE(button("yesButton")->isVisible());
+    EXPECT_FALSE(button("doneButton")->isVisible());
+    EXPECT_TRUE(countdownTimer()->isActive());
     expectNothingRemoved();
 }
 
@@ -195,21 +197,21 @@ class UninstallCountdown : public UninstallDialogTest,
 TEST_P(UninstallCountdown, RemovesAtTheFirstTickFiveSecondsAfterTheConfirmation) {
     const CountdownCase& c = GetParam();
     confirmAt(c.hour, c.minute, c.second, c.millisecond);
-    ASSERT_EQ(form->confirmationTimeLabel->text(), c.confirmationTime);
+    ASSERT_EQ(QString::fromStdString(form->countdown().confirmationTime()), c.confirmationTime);
 
     for (const Tick& tick : c.ticks) {
         SCOPED_TRACE(testing::Message() << "tick at " << tick.hour << ':' << tick.minute << ':'
                                         << tick.second << '.' << tick.millisecond);
         tickAt(tick.day, tick.hour, tick.minute, tick.second, tick.millisecond);
-        EXPECT_EQ(form->elapsedLabel->text(), tick.elapsed);
+        EXPECT_EQ(elapsedText(), tick.elapsed);
         if (tick.removed) {
             expectRemoved();
         } else {
             expectNothingRemoved();
-            EXPECT_EQ(form->question->text(), ProgressText);
-            EXPECT_TRUE(form->question->isVisible());
-            EXPECT_FALSE(form->doneButton->isVisible());
-            EXPECT_TRUE(form->countdownTimer->isActive());
+            EXPECT_EQ(question()->text(), ProgressText);
+            EXPECT_TRUE(question()->isVisible());
+            EXPECT_FALSE(button("doneButton")->isVisible());
+            EXPECT_TRUE(countdownTimer()->isActive());
         }
     }
 }
@@ -271,22 +273,22 @@ TEST_F(UninstallDialogTest, MissingAndUndeletableFilesDoNotStopTheRemoval) {
 
     EXPECT_EQ(remaining(), std::vector<std::string>{"gd.wav"});
     EXPECT_TRUE(std::filesystem::is_directory(drive.installed("gd.wav") / "inside"));
-    EXPECT_TRUE(form->doneButton->isVisible());
-    EXPECT_FALSE(form->question->isVisible());
+    EXPECT_TRUE(button("doneButton")->isVisible());
+    EXPECT_FALSE(question()->isVisible());
     expectOthersKept();
 }
 
 TEST_F(UninstallDialogTest, TheCountdownTicksByItselfAndStopsAfterTheRemoval) {
     confirmAt(10, 0, 0, 0);
     clock.setTime(10, 0, 7);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->doneButton->isVisible(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button("doneButton")->isVisible(); }, 20000));
     expectRemoved();
 }
 
 TEST_F(UninstallDialogTest, LeftWithoutAnAnswerNeverCountsDown) {
     clock.setTime(23, 59, 59);
     QApplication::processEvents();
-    EXPECT_FALSE(form->countdownTimer->isActive());
+    EXPECT_FALSE(countdownTimer()->isActive());
     expectNothingRemoved();
 }
 
@@ -318,7 +320,7 @@ TEST_P(UninstallDialogEnding, EndsTheProgramWithExitCodeZero) {
     QTimer::singleShot(0, form.get(), [&] {
         switch (c.ending) {
         case Ending::NoButton:
-            QTest::mouseClick(form->noButton, Qt::LeftButton);
+            QTest::mouseClick(button("noButton"), Qt::LeftButton);
             break;
         case Ending::EnterOnTheFocusedAnswer:
             QTest::keyClick(form->focusWidget(), Qt::Key_Return);
@@ -327,7 +329,7 @@ TEST_P(UninstallDialogEnding, EndsTheProgramWithExitCodeZero) {
             form->close();
             break;
         case Ending::DoneButton:
-            QTest::mouseClick(form->doneButton, Qt::LeftButton);
+            QTest::mouseClick(button("doneButton"), Qt::LeftButton);
             break;
         }
     });

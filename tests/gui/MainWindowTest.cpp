@@ -6,11 +6,14 @@
 #include "LineListView.h"
 #include "QtPrinters.h"
 #include "StatusPanels.h"
+#include "platform/ErrorBox.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -121,6 +124,78 @@ TEST_F(MainWindowTest, FailingClickShowsItsErrorAndTheStateItLeft) {
     EXPECT_EQ(lampColour(), Red);
     EXPECT_TRUE(button("stopButton")->isVisible());
     EXPECT_FALSE(button("startButton")->isVisible());
+}
+
+// "C" that fails at its third or fourth step: the total is cleared, the day history is not.
+struct ClearFailureCase {
+    const char* name;
+    const char* blocked; // the file that is made a folder
+    QString message;
+};
+
+void PrintTo(const ClearFailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ClearDayFailure : public MainWindowTest,
+                        public testing::WithParamInterface<ClearFailureCase> {};
+
+TEST_P(ClearDayFailure, ShowsItsErrorAndKeepsTheSavedDay) {
+    installDataFiles("15.12.2026");
+    const std::string recorded = crlf({"2", "0:10:00", "0:30:00", ""});
+    drive.write("mhf.his", recorded);
+    start();
+    std::filesystem::remove(drive.installed(GetParam().blocked));
+    std::filesystem::create_directory(drive.installed(GetParam().blocked));
+    QTest::mouseClick(button("clearDayButton"), Qt::LeftButton);
+    EXPECT_EQ(errors.messages(), std::vector<QString>{GetParam().message});
+    EXPECT_EQ(text(button("todayTotalButton")), "0:00:00");
+    EXPECT_EQ(day().sessionCount(), 0);
+    if (std::string(GetParam().blocked) != "mhf.his") {
+        EXPECT_EQ(drive.read("mhf.his"), recorded);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClearDayFailure,
+    testing::Values(
+        ClearFailureCase{
+            "TemplateUnreadable", "mcfft.his",
+            QStringLiteral("Cannot open file \"C:\\Program Files\\ZUL\\VAROZ\\mcfft.his\". "
+                           "Is a directory.")},
+        ClearFailureCase{
+            "SaveRefused", "mhf.his",
+            QStringLiteral("Cannot create file \"C:\\Program Files\\ZUL\\VAROZ\\mhf.his\". "
+                           "Is a directory.")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A real error box at start-up (not the recorder): the second timer goes on ticking behind it.
+TEST_F(MainWindowTest, TicksGoOnBehindARealStartUpErrorBox) {
+    installDataFiles("15.12.2026");
+    std::filesystem::remove(drive.installed("mhf.his"));
+    platform::setErrorBoxSink({});
+    QString captionBehindTheBox;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->windowTitle().startsWith(QStringLiteral("ZUL VAROZ")))
+                captionBehindTheBox = window->windowTitle();
+        if (!captionBehindTheBox.isEmpty())
+            box->accept();
+    });
+    watch.start(50);
+    // Gives up on a box that no tick ever came behind, so the suite cannot hang.
+    QTimer::singleShot(10000, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->accept();
+    });
+    start();
+    watch.stop();
+    EXPECT_EQ(captionBehindTheBox,
+              QStringLiteral("ZUL VAROZ version_1.7.17.63                  * 9:15:00 * "));
 }
 
 TEST_F(MainWindowTest, CloseSavesTheDayAndEndsOnlyWhenItCould) {

@@ -155,6 +155,7 @@ void MainWindow::connectControls() {
             guardedSlot(this, &MainWindow::runUninstaller));
 
     connect(&workDay_, &WorkDay::changed, this, &MainWindow::showWorkDay);
+    connect(&workDay_, &WorkDay::clockTicked, this, &MainWindow::showClock);
     connect(&workDay_, &WorkDay::soundDue, this, [this](TimerSound sound) { sounds_.play(sound); });
     connect(&workDay_, &WorkDay::attentionDue, this, &MainWindow::bringToFront);
     connect(&workDay_, &WorkDay::tickingChanged, secondTimer_, &platform::SecondTimer::setEnabled);
@@ -182,13 +183,15 @@ void MainWindow::showWorkDay() {
         statusPanels_->setPanelText(DatePanel, shown(workDay_.dateShown()));
 }
 
+void MainWindow::showClock() {
+    statusPanels_->setPanelText(ElapsedPanel, shown(workDay_.elapsedText()));
+    setWindowTitle(shown(CaptionPrefix + workDay_.clockText() + " * "));
+}
+
 void MainWindow::tick() {
     try {
         workDay_.tick();
-        setWindowTitle(shown(CaptionPrefix + workDay_.clockText() + " * "));
     } catch (const std::exception& error) {
-        // The caption follows the clock also in a tick that fails after the clock display.
-        setWindowTitle(shown(CaptionPrefix + workDay_.clockText() + " * "));
         // An unreadable period fails at every tick while it stays so: one box at a time.
         if (tickErrorShown_)
             return;

@@ -57,6 +57,7 @@ private:
     void buildControls();
     void connectControls();
     void showWorkDay();
+    void showClock();
     void tick();
     void bringToFront();
     void setStayOnTop(bool on);

@@ -92,7 +92,7 @@ void WorkDay::tick() {
     const common::DayFraction now = currentTime();
     elapsedText_ = formatTime(now - parseTime(startTime_));
     clockText_ = formatTime(now);
-    emit changed();
+    emit clockTicked();
 
     if (clockText_ == "7:00:00")
         emit soundDue(TimerSound::Morning);

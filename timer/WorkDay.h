@@ -80,9 +80,12 @@ public:
     const LineList& allTimeHistory() const { return allTimeHistory_; }
 
 signals:
-    // Any value shown has changed (emitted once per operation, also when it failed part-way,
-    // and right after the clock display of a tick).
+    // Any value shown may have changed (emitted once per operation, also when it failed
+    // part-way).
     void changed();
+    // A tick's clock display is done: the elapsed text and the clock text are new. Emitted
+    // before the tick's checks, so also by a tick that fails in them.
+    void clockTicked();
     void soundDue(TimerSound sound);
     void attentionDue(WorkDay::Attention reason);
     void tickingChanged(bool on);

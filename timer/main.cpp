@@ -1,5 +1,6 @@
 // The work timer: sets the application title, builds its windows and runs the message loop
 // until the main window is closed, another program asks it to quit, or the user's session ends.
+// One timer runs at a time: two would save over each other's histories.
 #include "Resources.h"
 #include "TimerWindows.h"
 #include "platform/ErrorBox.h"
@@ -9,15 +10,40 @@
 #include <QApplication>
 #include <cstdio>
 
+namespace {
+
+const QString Title = QStringLiteral("VAROZ");
+
+// Shows the main window in front of the others, as a start of the timer would have it.
+void bringForward(QWidget& window) {
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    // An open error box stays in front of the window it blocks.
+    if (QWidget* box = QApplication::activeModalWidget()) {
+        box->raise();
+        box->activateWindow();
+    }
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // The program ends only by the ways below. The main window is a tool window, which Qt does
     // not count as a primary window, so closing an error box would otherwise count as closing
     // the last window and end the program without its close handler.
     QApplication::setQuitOnLastWindowClosed(false);
-    platform::setApplicationTitle(QStringLiteral("VAROZ"));
+    platform::setApplicationTitle(Title);
     QApplication::setWindowIcon(timerIcon());
-    platform::QuitEndpoint quitRequests(QStringLiteral("VAROZ"));
+    platform::QuitEndpoint quitRequests(Title, platform::QuitEndpoint::Copies::OnlyOne);
+    if (quitRequests.anotherRunning()) {
+        // A second start brings the running timer forward instead, before it opens a sound or
+        // a file.
+        platform::postRaiseRequest(Title);
+        return 0;
+    }
     platform::SessionEnd sessionEnd;
 
     std::unique_ptr<platform::SoundOutput> sound;
@@ -37,6 +63,8 @@ int main(int argc, char** argv) {
         main.secondTimer->setEnabled(false);
         QCoreApplication::exit(0);
     });
+    QObject::connect(&quitRequests, &platform::QuitEndpoint::raiseRequested, &app,
+                     [&] { bringForward(main); });
     // The end of the session saves what the close would, so the day's work is not lost.
     QObject::connect(&sessionEnd, &platform::SessionEnd::ending, &app, [&] {
         main.secondTimer->setEnabled(false);

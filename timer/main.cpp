@@ -48,6 +48,52 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<platform::SoundOutput> sound;
     std::unique_ptr<TimerWindows> windows;
+
+    // Requests are connected before the windows are built: an error box during start-up runs
+    // the event loop, and a request taken there must not be lost. Until the windows are built
+    // nothing has been recorded, so a quit request or the end of the session then ends the
+    // program without saving, once start-up has come back from the box.
+    bool endedDuringStartup = false;
+    const auto endDuringStartup = [&] {
+        endedDuringStartup = true;
+        // Later start-up errors are only reported, not shown in boxes nobody will close.
+        platform::setErrorBoxSink([](const QString&, const QString& text) {
+            std::fprintf(stderr, "VAROZ: %s\n", qPrintable(text));
+        });
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    };
+
+    // A quit request ends the program at once: no close handler, nothing saved, no more ticks.
+    QObject::connect(&quitRequests, &platform::QuitEndpoint::quitRequested, &app, [&] {
+        if (!windows) {
+            endDuringStartup();
+            return;
+        }
+        windows->mainWindow->secondTimer->setEnabled(false);
+        QCoreApplication::exit(0);
+    });
+    QObject::connect(&quitRequests, &platform::QuitEndpoint::raiseRequested, &app, [&] {
+        if (windows)
+            bringForward(*windows->mainWindow);
+        else if (QWidget* box = QApplication::activeModalWidget())
+            box->raise();
+    });
+    // The end of the session saves what the close would, so the day's work is not lost.
+    QObject::connect(&sessionEnd, &platform::SessionEnd::ending, &app, [&] {
+        if (!windows) {
+            endDuringStartup();
+            return;
+        }
+        windows->mainWindow->secondTimer->setEnabled(false);
+        try {
+            windows->mainWindow->saveAll();
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "VAROZ: %s\n", error.what());
+        }
+        QCoreApplication::exit(0);
+    });
+
     try {
         sound = std::make_unique<platform::SoundOutput>();
         windows = std::make_unique<TimerWindows>(*sound);
@@ -55,25 +101,9 @@ int main(int argc, char** argv) {
         platform::showFatalStartupError(error);
         return 1;
     }
+    if (endedDuringStartup)
+        return 0;
     MainWindow& main = *windows->mainWindow;
     main.quitRequests = &quitRequests;
-
-    // A quit request ends the program at once: no close handler, nothing saved, no more ticks.
-    QObject::connect(&quitRequests, &platform::QuitEndpoint::quitRequested, &app, [&] {
-        main.secondTimer->setEnabled(false);
-        QCoreApplication::exit(0);
-    });
-    QObject::connect(&quitRequests, &platform::QuitEndpoint::raiseRequested, &app,
-                     [&] { bringForward(main); });
-    // The end of the session saves what the close would, so the day's work is not lost.
-    QObject::connect(&sessionEnd, &platform::SessionEnd::ending, &app, [&] {
-        main.secondTimer->setEnabled(false);
-        try {
-            main.saveAll();
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "VAROZ: %s\n", error.what());
-        }
-        QCoreApplication::exit(0);
-    });
     return QApplication::exec();
 }

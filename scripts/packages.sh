@@ -5,7 +5,7 @@ varoz_install_packages() {
         cmake ninja-build g++ pkg-config clang libclang-rt-14-dev clang-format
         qt6-base-dev libsdl2-mixer-dev libsodium-dev
         libgtest-dev libgmock-dev libbenchmark-dev
-        xvfb xauth openbox xdotool x11-utils faketime imagemagick fonts-dejavu-core
+        xvfb xauth openbox xdotool x11-utils faketime imagemagick fonts-dejavu-core libsm-dev
         "$@"
     )
     local missing=()

@@ -79,6 +79,16 @@ int main(int argc, char** argv) {
         else if (QWidget* box = QApplication::activeModalWidget())
             box->raise();
     });
+    // The session manager's save request saves what the close would, and the timer goes on.
+    QObject::connect(&sessionEnd, &platform::SessionEnd::saveRequested, &app, [&] {
+        if (!windows)
+            return;
+        try {
+            windows->mainWindow->saveAll();
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "VAROZ: %s\n", error.what());
+        }
+    });
     // The end of the session saves what the close would, so the day's work is not lost.
     QObject::connect(&sessionEnd, &platform::SessionEnd::ending, &app, [&] {
         if (!windows) {

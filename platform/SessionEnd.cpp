@@ -1,7 +1,6 @@
 #include "platform/SessionEnd.h"
 
 #include <QGuiApplication>
-#include <QSessionManager>
 #include <QSocketNotifier>
 #include <csignal>
 #include <fcntl.h>
@@ -37,10 +36,10 @@ SessionEnd::SessionEnd(QObject* parent) : QObject(parent) {
         for (const int number : EndingSignals)
             ::sigaction(number, &action, nullptr);
     }
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(app, &QGuiApplication::commitDataRequest, this,
-                [this](QSessionManager&) { emit ending(); });
-    }
+    // Only a save: when the session really ends, the session manager says so (Qt then closes
+    // the windows) or sends one of the signals above.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::commitDataRequest, this, &SessionEnd::saveRequested);
 }
 
 SessionEnd::~SessionEnd() {

@@ -47,6 +47,8 @@ VAROZ_TEST_PACKAGES=(
     dbus
     appstream
     libglib2.0-bin
+    # A session manager of the tests' own (XSMP).
+    libsm-dev
 )
 
 # The benchmarks.

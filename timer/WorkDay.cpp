@@ -4,6 +4,7 @@
 #include "Reminders.h"
 #include "common/InstallPaths.h"
 #include "platform/Errors.h"
+#include "platform/Files.h"
 #include "platform/Integer.h"
 
 #include <utility>
@@ -209,20 +210,43 @@ std::vector<std::string> WorkDay::saveAll() {
     if (running_)
         recordSession();
     const bool dayChanged = dayHistory_.text() != dayHistoryAtStartUp_;
-    const bool settingsChanged = settings_.text() != settingsAtStartUp_;
     dayHistory_.replaceLine(0, std::to_string(sessionCount_));
+    return saveLists(dayHistory_.text(), dayChanged);
+}
+
+std::vector<std::string> WorkDay::saveProgress() {
+    const bool dayChanged = running_ || dayHistory_.text() != dayHistoryAtStartUp_;
+    LineList progress(dayHistory_.text());
+    long long sessions = sessionCount_;
+    if (running_) {
+        try {
+            const std::string total = formatTime(parseTime(todayTotal_) + parseTime(elapsedText_));
+            makeRoomFor(progress, sessionCount_ + 1);
+            progress.replaceLine(++sessions, total);
+        } catch (const platform::ConvertError&) {
+            // A total that cannot be added up is Stop's to report; the rest is saved.
+            sessions = sessionCount_;
+        }
+    }
+    progress.replaceLine(0, std::to_string(sessions));
+    return saveLists(progress.text(), dayChanged);
+}
+
+std::vector<std::string> WorkDay::saveLists(const std::string& dayText, bool dayChanged) {
     std::vector<std::string> kept;
-    const auto save = [&kept](const LineList& list, std::string_view file, bool changed) {
+    const auto save = [&kept](const LineList& list, std::string_view file, const std::string& text,
+                              bool changed) {
         if (!isKeptDataFile(list, file)) {
-            list.saveFile(file);
+            platform::writeWholeFile(file, text);
             return;
         }
         // What changed since start-up is not lost: it goes beside the file that is kept.
-        const std::string recovered = changed ? saveRecoveryFile(file, list.text()) : "";
+        const std::string recovered = changed ? saveRecoveryFile(file, text) : "";
         kept.push_back(KeptDataFile(file, list.origin(), recovered).what());
     };
-    save(dayHistory_, install::DayHistoryFile, dayChanged);
-    save(settings_, install::SettingsFile, settingsChanged);
+    save(dayHistory_, install::DayHistoryFile, dayText, dayChanged);
+    save(settings_, install::SettingsFile, settings_.text(),
+         settings_.text() != settingsAtStartUp_);
     return kept;
 }
 

@@ -54,6 +54,11 @@ public:
     // as it was, and the list, when it changed since start-up, goes to a recovery file beside
     // it; the notes returned say so, one per kept file. Any other failure throws.
     std::vector<std::string> saveAll();
+    // At the session manager's save request (a checkpoint, or a logout that may still be
+    // cancelled): saves as saveAll does, with a running session counted up to the last tick, but
+    // changes nothing in memory, so the session goes on and its Stop records it in full in the
+    // same line.
+    std::vector<std::string> saveProgress();
 
     bool running() const { return running_; }
     // Whether Stop is offered (instead of Start). Normally the same as running(); a Stop that
@@ -102,6 +107,7 @@ private:
     void closeStoredDay();
     void recordSession();
     void setTicking(bool on);
+    std::vector<std::string> saveLists(const std::string& dayText, bool dayChanged);
 
     bool running_ = false;
     bool stopOffered_ = false;

@@ -423,6 +423,26 @@ TEST_F(WorkDayTest, SaveAllRecordsARunningSessionAndSavesBothLists) {
     EXPECT_EQ(drive.read("mofft.opt"), settingsFile("15.12.2026", "0:50:00"));
 }
 
+TEST_F(WorkDayTest, SaveProgressSavesTheRunningSessionAndLetsItGoOn) {
+    load();
+    drive.write("mhf.his", crlf({"1", "0:30:00", "", ""}));
+    reload();
+    startAt(10, 0, 0);
+    tickAt(10, 20, 0);
+    day.settings().replaceLine(1, "0:50:00");
+    EXPECT_EQ(day.saveProgress(), Events{});
+    EXPECT_EQ(drive.read("mhf.his"), crlf({"2", "0:30:00", "0:50:00", ""}));
+    EXPECT_EQ(drive.read("mofft.opt"), settingsFile("15.12.2026", "0:50:00"));
+    // Nothing changed in memory: the session goes on, and its Stop records it whole in the
+    // line the checkpoint used.
+    EXPECT_TRUE(day.running());
+    EXPECT_EQ(day.sessionCount(), 1);
+    EXPECT_EQ(day.todayTotal(), "0:30:00");
+    tickAt(10, 45, 0);
+    stopAt(10, 45, 0, 500);
+    EXPECT_EQ(drive.read("mhf.his"), crlf({"2", "0:30:00", "1:15:00", ""}));
+}
+
 TEST_F(WorkDayTest, SaveAllWhileStoppedRewritesOnlyTheCount) {
     load();
     drive.write("mhf.his", crlf({"07", "a", ""}));

@@ -1,59 +1,84 @@
-// The quit request between the two programs. A running program keeps an endpoint named by its
+// The requests between the programs. A running program keeps an endpoint named by its
 // application title ("VAROZ" for the timer); another program of the same user finds it by that
-// title and asks it to quit, without waiting for an answer. The endpoints are local sockets in a
-// folder of the user's own ($XDG_RUNTIME_DIR/ZUL, or /tmp/zul-<uid> with mode 0700), one per
-// running program, named "<title>.<pid>", so that several copies each keep their own and a
-// socket left by a killed program can be told from a live one.
+// title and asks it to quit or to come to the front, without waiting for an answer. The
+// endpoints are Unix sockets in a folder of the user's own ($XDG_RUNTIME_DIR/ZUL, or
+// /tmp/zul-<uid> with mode 0700), one per running program, named "<title>.<pid>", so that a
+// socket left by a killed program can be told from a live one. Each request is one line on a
+// connection of its own: "quit" or "raise". Only a peer of the same user is heard.
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace platform {
 
 class QuitEndpoint : public QObject {
     Q_OBJECT
 public:
+    // Whether another program of the same title and user may run beside this one.
+    enum class Copies { Many, OnlyOne };
+
     // Opens the endpoint of a program with this title. When it cannot be opened (no folder of
-    // the user's own), the program runs without one and is never asked to quit.
-    explicit QuitEndpoint(const QString& applicationTitle, QObject* parent = nullptr);
+    // the user's own), the program runs without one and is never asked anything. With
+    // Copies::OnlyOne, the first program of the title holds it until it ends; a later one opens
+    // no endpoint and finds anotherRunning() true.
+    explicit QuitEndpoint(const QString& applicationTitle, Copies copies = Copies::Many,
+                          QObject* parent = nullptr);
     ~QuitEndpoint() override;
 
     QuitEndpoint(const QuitEndpoint&) = delete;
     QuitEndpoint& operator=(const QuitEndpoint&) = delete;
 
-    bool isListening() const;
+    bool isListening() const { return listener_ >= 0; }
     // The socket file of the endpoint; empty when it is not listening.
     const std::filesystem::path& socketPath() const { return path_; }
+    // With Copies::OnlyOne: another running program of this user holds the title.
+    bool anotherRunning() const { return anotherRunning_; }
 
     // Takes at once, without the event loop, every request that is already waiting: used right
     // after the thread was blocked, so that a request that came meanwhile is acted on before
-    // anything else. True (and quitRequested emitted) when there was one.
+    // anything else. Emits the requests' signals in the order they came; true when a quit
+    // request was among them.
     bool takePendingRequest();
 
 signals:
     // A program of the same user asked this one to quit.
     void quitRequested();
+    // A program of the same user asked this one to show its main window in front.
+    void raiseRequested();
 
 private:
-    void acceptConnections();
-    void serve(QLocalSocket* socket);
+    enum class Request { None, Quit, Raise };
+    struct Connection;
 
-    QLocalServer* server_;
+    void acceptConnections(std::vector<Request>& taken);
+    // Reads what the connection has sent; a whole line, the end of the connection or too much
+    // talk ends it.
+    void serve(Connection* connection, std::vector<Request>& taken);
+    void drop(Connection* connection);
+    void emitRequests(const std::vector<Request>& taken);
+
+    int listener_ = -1;
+    int lock_ = -1;
+    bool anotherRunning_ = false;
+    QSocketNotifier* listenerNotifier_ = nullptr;
     std::filesystem::path path_;
-    std::vector<QPointer<QLocalSocket>> clients_;
-    int requestsTaken_ = 0;
+    std::vector<std::unique_ptr<Connection>> connections_;
 };
 
 // Finds a running program of this user with the title and asks it to quit; returns at once
 // without an answer. Endpoints that refuse the connection are skipped, and their socket files
 // removed when the program that made them has ended. False when no endpoint took the request.
 bool postQuitRequest(const QString& applicationTitle);
+
+// Asks a running program of this user with the title to show its main window in front, as
+// postQuitRequest asks it to quit. A program that has just taken the title may not listen yet,
+// so the request is tried again for up to a second.
+bool postRaiseRequest(const QString& applicationTitle);
 
 } // namespace platform

@@ -1,7 +1,8 @@
-// Tells the program that the user's session with the system is ending: the session manager's
-// request to save, or SIGTERM, SIGHUP or SIGINT (what a logout, a shutdown or the terminal
-// sends). The signal is turned into a Qt signal on the program's own thread, so the handler may
-// do anything a click handler may.
+// Tells the program what the user's session with the system asks of it. The session manager's
+// save request (a checkpoint, or a logout that may yet be cancelled) asks it to save and go on:
+// whether the program then ends is the session manager's to say. SIGTERM, SIGHUP or SIGINT (what
+// a logout, a shutdown or the terminal sends) mean that the program is ending. Both are turned
+// into Qt signals on the program's own thread, so a handler may do anything a click handler may.
 #pragma once
 
 #include <QObject>
@@ -19,6 +20,9 @@ public:
     ~SessionEnd() override;
 
 signals:
+    // The session manager asks the program to save its data; the program goes on.
+    void saveRequested();
+    // The program is to end now.
     void ending();
 
 private:

@@ -1,8 +1,9 @@
 #include "UninstallDialog.h"
 
 #include "Controls.h"
+#include "PrivateRuntimeDir.h"
+#include "QuitTarget.h"
 #include "TestSupport.h"
-#include "UninstallTestSupport.h"
 #include "common/InstallPaths.h"
 
 #include <QApplication>
@@ -16,11 +17,11 @@
 
 namespace {
 
+using quit_testing::PrivateRuntimeDir;
+using quit_testing::QuitTarget;
 using testing_support::FixedClock;
 using testing_support::RecordingErrorBox;
 using testing_support::TempDriveC;
-using uninstall_testing::PrivateRuntimeDir;
-using uninstall_testing::QuitTarget;
 
 const QString Question = QStringLiteral("Вы действительно хотите удалить программу? ");
 const QString ProgressText = QStringLiteral("  У  д  а  л  е  н  и  е . . . ");

@@ -1,0 +1,27 @@
+// A runtime folder of the test's own, so that the requests a test posts reach only the
+// processes it started, never a timer the developer is running.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace quit_testing {
+
+// Points XDG_RUNTIME_DIR at a fresh folder for the lifetime of the object.
+class PrivateRuntimeDir {
+public:
+    PrivateRuntimeDir();
+    ~PrivateRuntimeDir();
+    PrivateRuntimeDir(const PrivateRuntimeDir&) = delete;
+    PrivateRuntimeDir& operator=(const PrivateRuntimeDir&) = delete;
+
+    // The folder that holds the endpoints.
+    std::filesystem::path endpoints() const { return root_ / "ZUL"; }
+
+private:
+    std::filesystem::path root_;
+    std::string previous_;
+    bool hadPrevious_ = false;
+};
+
+} // namespace quit_testing

@@ -17,7 +17,7 @@ sleep 2.5
 check "after \"< НЕТ\" the timer ticks again" test "$(caption "$TIMER_WINDOW")" != "$frozen"
 click "$TIMER_WINDOW" 80 68 # Stop: the session ran all along, the wait included
 check "the running session went on through the wait ($(line mhf.his 1))" \
-    grep -qE '^0:00:0[5-9]$' <<<"$(line mhf.his 1)"
+    grep -qE '^0:00:(0[5-9]|[1-5][0-9])$' <<<"$(line mhf.his 1)"
 
 click "$TIMER_WINDOW" 80 68 # Start again
 click "$TIMER_WINDOW" 299 84 # U

@@ -2,7 +2,8 @@
 # missing. Sourced by the other scripts:
 #   scripts/run     VAROZ_RUN_PACKAGES (and VAROZ_HEADLESS_PACKAGES where there is no display)
 #   scripts/test    VAROZ_RUN_PACKAGES and VAROZ_TEST_PACKAGES
-#   scripts/bench   VAROZ_RUN_PACKAGES and VAROZ_BENCH_PACKAGES
+#   scripts/bench   VAROZ_RUN_PACKAGES and VAROZ_BENCH_PACKAGES, and with --peers alone
+#                   VAROZ_PEER_PACKAGES
 
 # Building and running the two programs.
 VAROZ_RUN_PACKAGES=(
@@ -51,7 +52,8 @@ VAROZ_TEST_PACKAGES=(
     libsm-dev
 )
 
-# The benchmarks.
+# The benchmarks, the disk-driver tests they run, and strace for looking into a program's
+# wake-ups (see the README's benchmarks).
 VAROZ_BENCH_PACKAGES=(
     libbenchmark-dev
     libx11-dev
@@ -61,6 +63,16 @@ VAROZ_BENCH_PACKAGES=(
     openbox
     xdotool
     x11-utils
+    faketime
+    strace
+)
+
+# The programs that scripts/bench --peers measures beside the timer, and the session bus they
+# need. Installed by nothing else.
+VAROZ_PEER_PACKAGES=(
+    workrave
+    ktimer
+    dbus
 )
 
 # varoz_install_packages PACKAGE...: installs those of the packages that are missing, as root

@@ -98,7 +98,7 @@ void MainWindow::buildControls() {
     picture->setObjectName(QStringLiteral("picture"));
     picture->setGeometry(216, 56, 57, 41);
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picture->setPixmap(QPixmap(QStringLiteral(":/icons/image1.png")));
+    picture->setPixmap(mainWindowPicture());
 
     dayHistoryView_ = new LineListView(workDay_.dayHistory(), this);
     dayHistoryView_->setObjectName(QStringLiteral("dayHistoryView"));

@@ -1,5 +1,20 @@
 #include "Resources.h"
 
+#include <QImageReader>
+
+namespace {
+
+// Read by Qt's own PNG reader, named: left to find the format itself, Qt would first load every
+// image format plugin there is to ask whether it reads PNG.
+QPixmap builtInPng(const QString& path) {
+    initTimerResources();
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+} // namespace
+
 void initTimerResources() {
     static const bool registered = [] {
         Q_INIT_RESOURCE(timer);
@@ -9,6 +24,9 @@ void initTimerResources() {
 }
 
 QIcon timerIcon() {
-    initTimerResources();
-    return QIcon(QStringLiteral(":/icons/varoz.png"));
+    return QIcon(builtInPng(QStringLiteral(":/icons/varoz.png")));
+}
+
+QPixmap mainWindowPicture() {
+    return builtInPng(QStringLiteral(":/icons/image1.png"));
 }

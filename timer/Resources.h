@@ -4,9 +4,13 @@
 #pragma once
 
 #include <QIcon>
+#include <QPixmap>
 
 // Registers the built-in pictures; safe to call any number of times.
 void initTimerResources();
 
 // The timer's icon, for its windows.
 QIcon timerIcon();
+
+// The main window's picture.
+QPixmap mainWindowPicture();

@@ -19,7 +19,8 @@ VAROZ_RUN_PACKAGES=(
     fonts-liberation2
 )
 
-# A virtual display with a window manager, for scripts/run on a machine without one.
+# A virtual display with a window manager and the tools that drive it: for scripts/run on a
+# machine without one, and for the end-to-end tests and the benchmarks.
 VAROZ_HEADLESS_PACKAGES=(
     xvfb
     xauth
@@ -36,13 +37,8 @@ VAROZ_TEST_PACKAGES=(
     clang-format
     libgtest-dev
     libgmock-dev
-    xvfb
-    xauth
-    openbox
-    xdotool
-    x11-utils
+    "${VAROZ_HEADLESS_PACKAGES[@]}"
     faketime
-    imagemagick
     fonts-dejavu-core
     desktop-file-utils
     dbus
@@ -58,11 +54,7 @@ VAROZ_BENCH_PACKAGES=(
     libbenchmark-dev
     libx11-dev
     procps
-    xvfb
-    xauth
-    openbox
-    xdotool
-    x11-utils
+    "${VAROZ_HEADLESS_PACKAGES[@]}"
     faketime
     strace
 )

@@ -42,13 +42,9 @@ bool isKeptDataFile(const LineList& list, std::string_view windowsPath) {
     return !list.loadedFromFile() && platform::fileExists(windowsPath);
 }
 
-void checkDataFileSaveable(const LineList& list, std::string_view windowsPath) {
+void saveDataFile(const LineList& list, std::string_view windowsPath) {
     if (isKeptDataFile(list, windowsPath))
         throw KeptDataFile(windowsPath, list.origin());
-}
-
-void saveDataFile(const LineList& list, std::string_view windowsPath) {
-    checkDataFileSaveable(list, windowsPath);
     list.saveFile(windowsPath);
 }
 

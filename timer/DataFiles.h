@@ -22,11 +22,8 @@ public:
 // What went wrong with a file at start-up, for messages: "could not be read at start-up".
 std::string startupFault(LineList::Origin origin);
 
+// Saves the list over its file; throws KeptDataFile when the file is kept for repair.
 void saveDataFile(const LineList& list, std::string_view windowsPath);
-
-// Throws what saveDataFile would throw when list may not be saved over its file, so that a
-// handler that saves several lists can refuse before it changes any of them.
-void checkDataFileSaveable(const LineList& list, std::string_view windowsPath);
 
 // Whether saveDataFile would refuse the list as a kept file.
 bool isKeptDataFile(const LineList& list, std::string_view windowsPath);

@@ -178,7 +178,6 @@ void MainWindow::showWorkDay() {
     // Start stays out of reach, by mouse and keyboard, while Stop is offered.
     startButton_->setVisible(!workDay_.stopOffered());
     todayTotalButton_->setText(shown(workDay_.todayTotal()));
-    statusPanels_->setPanelText(ElapsedPanel, shown(workDay_.elapsedText()));
     if (!workDay_.dateShown().empty())
         statusPanels_->setPanelText(DatePanel, shown(workDay_.dateShown()));
 }

@@ -1,7 +1,9 @@
 #include "TimerSounds.h"
 
+#include "common/InstallPaths.h"
+
 TimerSounds::TimerSounds(platform::SoundOutput& output) {
-    players_.reserve(AllTimerSounds.size());
-    for (const TimerSound sound : AllTimerSounds)
-        players_.push_back(std::make_unique<platform::SoundPlayer>(output, soundFile(sound)));
+    players_.reserve(common::install::Sounds.size());
+    for (const std::string_view file : common::install::Sounds)
+        players_.push_back(std::make_unique<platform::SoundPlayer>(output, file));
 }

@@ -3,6 +3,7 @@
 // the offscreen platform, with the clock set by the benchmark and error boxes recorded.
 #pragma once
 
+#include "RecordingErrorBox.h"
 #include "TestSupport.h"
 #include "TimerWindows.h"
 #include "platform/SecondTimer.h"

@@ -33,4 +33,10 @@ std::string reasonText(int errnoValue) {
     return text;
 }
 
+std::string withFullStop(std::string message) {
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        message += '.';
+    return message;
+}
+
 } // namespace platform

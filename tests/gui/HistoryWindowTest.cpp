@@ -4,6 +4,7 @@
 #include "LineList.h"
 #include "LineListView.h"
 #include "QtPrinters.h"
+#include "RecordingErrorBox.h"
 #include "TestSupport.h"
 #include "WorkDay.h"
 

@@ -4,6 +4,7 @@
 #include "InformationWindow.h"
 #include "LineList.h"
 #include "QtPrinters.h"
+#include "RecordingErrorBox.h"
 #include "SettingsWindow.h"
 #include "TestSupport.h"
 

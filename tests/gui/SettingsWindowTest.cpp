@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "LineList.h"
 #include "QtPrinters.h"
+#include "RecordingErrorBox.h"
 #include "TestSupport.h"
 #include "platform/AccessPassword.h"
 

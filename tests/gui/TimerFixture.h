@@ -6,6 +6,7 @@
 
 #include "Controls.h"
 #include "DayFiles.h"
+#include "RecordingErrorBox.h"
 #include "TestSupport.h"
 #include "TimerWindows.h"
 #include "platform/SecondTimer.h"

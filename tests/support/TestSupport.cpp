@@ -1,7 +1,6 @@
 #include "TestSupport.h"
 
 #include "common/InstallPaths.h"
-#include "platform/ErrorBox.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -90,17 +89,6 @@ void TempDriveC::installRecordings(const std::filesystem::path& soundsFolder) co
 
 bool TempDriveC::exists(std::string_view name) const {
     return std::filesystem::exists(installed(name));
-}
-
-RecordingErrorBox::RecordingErrorBox() {
-    platform::setErrorBoxSink([this](const QString& title, const QString& text) {
-        titles_.push_back(title);
-        messages_.push_back(text);
-    });
-}
-
-RecordingErrorBox::~RecordingErrorBox() {
-    platform::setErrorBoxSink({});
 }
 
 std::string crlf(std::initializer_list<std::string_view> lines) {

@@ -1,5 +1,5 @@
 // Fixtures for the tests: the clock set to the millisecond, a temporary folder standing for
-// drive C:, and a recorder in place of the standard error box.
+// drive C: (the recorder in place of the error box is in RecordingErrorBox.h).
 #pragma once
 
 #include "platform/Clock.h"
@@ -48,23 +48,6 @@ public:
 
 private:
     std::filesystem::path root_;
-};
-
-// Records the standard error box's messages instead of showing them.
-class RecordingErrorBox {
-public:
-    RecordingErrorBox();
-    ~RecordingErrorBox();
-    const std::vector<QString>& messages() const { return messages_; }
-    const std::vector<QString>& titles() const { return titles_; }
-    void clear() {
-        messages_.clear();
-        titles_.clear();
-    }
-
-private:
-    std::vector<QString> messages_;
-    std::vector<QString> titles_;
 };
 
 // Raw bytes for tests: "a\r\nb".

@@ -1,5 +1,4 @@
 #include "platform/Cp1251.h"
-#include "platform/ErrorBox.h"
 #include "platform/Errors.h"
 #include "platform/Integer.h"
 

@@ -61,4 +61,8 @@ public:
 // stops removed so that it can be embedded in a message.
 std::string reasonText(int errnoValue);
 
+// A message as the error box shows it: with a full stop appended when it is not empty and its
+// last character's code is greater than that of the full stop.
+std::string withFullStop(std::string message);
+
 } // namespace platform

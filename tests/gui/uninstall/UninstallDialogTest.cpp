@@ -3,6 +3,7 @@
 #include "Controls.h"
 #include "PrivateRuntimeDir.h"
 #include "QuitTarget.h"
+#include "RecordingErrorBox.h"
 #include "TestSupport.h"
 #include "common/InstallPaths.h"
 

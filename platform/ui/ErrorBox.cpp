@@ -38,12 +38,6 @@ QString applicationTitle() {
     return title();
 }
 
-std::string withFullStop(std::string message) {
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
-        message += '.';
-    return message;
-}
-
 void setErrorBoxSink(ErrorBoxSink newSink) {
     sink() = std::move(newSink);
 }

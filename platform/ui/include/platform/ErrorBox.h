@@ -15,10 +15,6 @@ namespace platform {
 void setApplicationTitle(const QString& title);
 QString applicationTitle();
 
-// The box's text: the message with a full stop appended when it is not empty and its last
-// character's code is greater than that of the full stop.
-std::string withFullStop(std::string message);
-
 // Receives what would be shown instead of showing a box (title and text, decoded).
 using ErrorBoxSink = std::function<void(const QString& title, const QString& text)>;
 void setErrorBoxSink(ErrorBoxSink sink);

@@ -9,6 +9,7 @@
 #include "SettingsWindow.h"
 #include "Shape.h"
 #include "StatusPanels.h"
+#include "common/Identity.h"
 #include "common/InstallPaths.h"
 #include "platform/Cp1251.h"
 #include "platform/ErrorBox.h"
@@ -28,7 +29,8 @@ namespace {
 
 const QColor Red{255, 0, 0};
 const QColor Lime{0, 255, 0};
-const std::string CaptionPrefix = "ZUL VAROZ version_1.7.17.63                  * ";
+const std::string CaptionPrefix =
+    std::string("ZUL VAROZ version_") + common::identity::Version + "                  * ";
 
 enum StatusPanel { TimerLabelPanel, ElapsedPanel, DateLabelPanel, DatePanel };
 

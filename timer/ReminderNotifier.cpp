@@ -1,5 +1,7 @@
 #include "ReminderNotifier.h"
 
+#include "common/Identity.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -11,9 +13,9 @@ namespace {
 
 using Attention = WorkDay::Attention;
 
-// The installed desktop entry (io.zul.VAROZ.desktop) and the icon name in its Icon= line.
-const QString DesktopEntry = QStringLiteral("io.zul.VAROZ");
-const QString IconName = QStringLiteral("io.zul.VAROZ");
+// The installed desktop entry, whose Icon= line names the icon by the same id.
+const QString DesktopEntry = QString::fromLatin1(common::identity::DesktopId);
+const QString IconName = DesktopEntry;
 
 // What a notice is about; within one tick a later notice supersedes an earlier one about the
 // same thing.

@@ -3,6 +3,7 @@
 // One timer runs at a time: two would save over each other's histories.
 #include "Resources.h"
 #include "TimerWindows.h"
+#include "common/Identity.h"
 #include "platform/DesktopSession.h"
 #include "platform/ErrorBox.h"
 #include "platform/QuitEndpoint.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QString Title = QStringLiteral("VAROZ");
+const QString Title = QString::fromLatin1(common::identity::TimerTitle);
 
 // Shows the main window in front of the others, as a start of the timer would have it.
 void bringForward(QWidget& window) {
@@ -31,7 +32,7 @@ void bringForward(QWidget& window) {
 } // namespace
 
 int main(int argc, char** argv) {
-    platform::prepareDesktopSession(QStringLiteral("VAROZ"), QStringLiteral("io.zul.VAROZ"));
+    platform::prepareDesktopSession(Title, QString::fromLatin1(common::identity::DesktopId));
     QApplication app(argc, argv);
     // The program ends only by the ways below. The main window is a tool window, which Qt does
     // not count as a primary window, so closing an error box would otherwise count as closing

@@ -1,5 +1,6 @@
 #include "UninstallDialog.h"
 
+#include "common/Identity.h"
 #include "common/InstallPaths.h"
 #include "platform/ErrorBox.h"
 #include "platform/Files.h"
@@ -19,7 +20,7 @@ namespace uninstaller {
 namespace {
 
 // The application title of the timer, by which a running timer is found.
-const QString TimerTitle = QStringLiteral("VAROZ");
+const QString TimerTitle = QString::fromLatin1(common::identity::TimerTitle);
 
 const QString Question = QStringLiteral("Вы действительно хотите удалить программу? ");
 const QString ProgressText = QStringLiteral("  У  д  а  л  е  н  и  е . . . ");

@@ -1,5 +1,6 @@
 // The uninstaller Quorp: shows its one dialog and ends when the dialog closes.
 #include "UninstallDialog.h"
+#include "common/Identity.h"
 
 #include "platform/DesktopSession.h"
 #include "platform/ErrorBox.h"
@@ -7,11 +8,11 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    platform::prepareDesktopSession(QStringLiteral("Quorp"));
+    platform::prepareDesktopSession(QString::fromLatin1(common::identity::UninstallerWindowClass));
     QApplication application(argc, argv);
-    platform::setApplicationTitle(QStringLiteral("UNINSTALL"));
-    uninstaller::UninstallDialog form;
-    form.show();
+    platform::setApplicationTitle(QString::fromLatin1(common::identity::UninstallerTitle));
+    uninstaller::UninstallDialog dialog;
+    dialog.show();
     application.exec();
     return 0;
 }

@@ -18,7 +18,7 @@ using testing_support::settingsFile;
 
 // The Icon= value of the timer's desktop entry: the notifications show the same icon.
 QString desktopEntryIcon() {
-    std::ifstream entry(VAROZ_SOURCE_DIR "/install/io.zul.VAROZ.desktop");
+    std::ifstream entry(VAROZ_BINARY_DIR "/install/io.zul.VAROZ.desktop");
     for (std::string line; std::getline(entry, line);)
         if (line.starts_with("Icon="))
             return QString::fromStdString(line.substr(5));

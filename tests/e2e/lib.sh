@@ -133,11 +133,11 @@ start_uninstaller() {
     QUORP_WINDOW=$(wait_window "Удаление ZULTimer")
 }
 
-# The sixteen files the uninstaller removes.
+# The eighteen files the uninstaller removes.
 REMOVED_FILES=(bf.wav d.wav gd.wav ge.wav gm.wav gn.wav msetv.wav msond.wav msptv.wav s.wav
-    VAROZ.exe ReadMe.txt mcfft.his mhf.his mhfai.his mofft.opt)
+    VAROZ.exe ReadMe.txt mcfft.his mhf.his mhfai.his mofft.opt varoz-report access.hash)
 
-# count_installed: how many of the sixteen are there.
+# count_installed: how many of the eighteen are there.
 count_installed() {
     local n=0 file
     for file in "${REMOVED_FILES[@]}"; do [ -e "$FOLDER/$file" ] && n=$((n + 1)); done

@@ -29,7 +29,7 @@ check "the quit request ends the timer with exit code 0" test "$EXIT_CODE" = 0
 E2E_TIMER_PID=
 check "its error box is gone" test -z "$(xdotool search --onlyvisible --name '^VAROZ$' 2>/dev/null || true)"
 sleep 6.5
-check "the sixteen files are removed" test "$(count_installed)" = 0
+check "the eighteen files are removed" test "$(count_installed)" = 0
 sleep 1
 check "and nothing was written back" test ! -e "$FOLDER/mhf.his" -a ! -e "$FOLDER/mofft.opt"
 close_window "$QUORP_WINDOW"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The uninstaller as a person meets it: "< НЕТ" changes nothing; "ДА >" ends a running timer
-# without its close handler and removes the sixteen installed files about five seconds later,
+# without its close handler and removes the eighteen installed files about five seconds later,
 # leaving Quorp.exe and the folder; a confirmation just before midnight still removes at once.
 . "$(dirname "$0")/lib.sh"
 e2e_setup
@@ -12,7 +12,7 @@ screenshot uninstaller "$QUORP_WINDOW"
 click "$QUORP_WINDOW" 136 76
 wait_exit "$E2E_QUORP_PID"
 check "\"< НЕТ\" ends the uninstaller with exit code 0" test "$EXIT_CODE" = 0
-check "\"< НЕТ\" removes nothing" test "$(count_installed)" = 16
+check "\"< НЕТ\" removes nothing" test "$(count_installed)" = 18
 
 # A timer running on its own, with a session that was never saved.
 start_timer "2026-12-15 18:00:00"
@@ -24,10 +24,17 @@ wait_exit "$E2E_TIMER_PID"
 check "\"ДА >\" ends the timer at once with exit code 0" test "$EXIT_CODE" = 0
 E2E_TIMER_PID=
 check "the timer saved nothing on the way out" test "$(sha256sum <"$FOLDER/mhf.his")" = "$day_history"
-check "nothing is removed before the countdown" test "$(count_installed)" = 16
+check "nothing is removed before the countdown" test "$(count_installed)" = 18
 sleep 6.5
-check "the sixteen files are removed" test "$(count_installed)" = 0
+check "the eighteen files are removed" test "$(count_installed)" = 0
 check "Quorp.exe, other files and the folder stay" test -f "$FOLDER/Quorp.exe" -a -f "$FOLDER/notes.txt"
+# Both menu entries leave with their programs: a desktop shows an entry only while its TryExec
+# names a program that is there.
+for entry in io.zul.VAROZ io.zul.VAROZ.Report; do
+    program=$(sed -n 's/^TryExec=//p' "$XDG_DATA_HOME/applications/$entry.desktop")
+    check "the menu entry $entry names a program of the folder, now gone" \
+        test "${program#"$FOLDER/"}" != "$program" -a ! -e "$program"
+done
 screenshot uninstaller-removed "$QUORP_WINDOW"
 click "$QUORP_WINDOW" 212 64 # Удалено
 wait_exit "$E2E_QUORP_PID"

@@ -14,6 +14,7 @@ inline constexpr std::string_view CleanTemplateFile = "C:\\Program Files\\ZUL\\V
 inline constexpr std::string_view ReadMeFile = "C:\\Program Files\\ZUL\\VAROZ\\ReadMe.txt";
 inline constexpr std::string_view TimerProgram = "C:\\Program Files\\ZUL\\VAROZ\\VAROZ.exe";
 inline constexpr std::string_view UninstallerProgram = "C:\\Program Files\\ZUL\\VAROZ\\Quorp.exe";
+inline constexpr std::string_view ReportProgram = "C:\\Program Files\\ZUL\\VAROZ\\varoz-report";
 
 // The salted hash of the access password that guards the settings. The installation writes it;
 // the programs only read it.
@@ -35,11 +36,14 @@ inline constexpr std::array<std::string_view, 10> Sounds = {
     EveningSound,      NightSound,         BreakfastSound, LunchSound,   DinnerSound,
 };
 
-// What the uninstaller deletes, in this order. Not the uninstaller itself, nor the folder.
-inline constexpr std::array<std::string_view, 16> RemovalList = {
-    BreakfastSound,    LunchSound,     DaySound,           EveningSound, MorningSound, NightSound,
-    WorkReminderSound, EndOfDaySound,  BreakReminderSound, DinnerSound,  TimerProgram, ReadMeFile,
-    CleanTemplateFile, DayHistoryFile, AllTimeHistoryFile, SettingsFile,
+// What the uninstaller deletes, in this order: the timer's own files, then what the installation
+// added beside them since (the report, whose menu entry leaves with it, and the access hash). Not
+// the uninstaller itself, nor the folder.
+inline constexpr std::array<std::string_view, 18> RemovalList = {
+    BreakfastSound, LunchSound,        DaySound,          EveningSound,       MorningSound,
+    NightSound,     WorkReminderSound, EndOfDaySound,     BreakReminderSound, DinnerSound,
+    TimerProgram,   ReadMeFile,        CleanTemplateFile, DayHistoryFile,     AllTimeHistoryFile,
+    SettingsFile,   ReportProgram,     AccessHashFile,
 };
 
 } // namespace common::install

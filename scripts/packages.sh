@@ -67,14 +67,33 @@ VAROZ_PEER_PACKAGES=(
     dbus
 )
 
+# varoz_missing_packages PACKAGE...: those of the packages that are not installed, one a line.
+varoz_missing_packages() {
+    local package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+            echo "$package"
+    done
+}
+
+# varoz_packages_cmake_missed LOG: the packages that bring what a failed configure's output says
+# it could not find, one a line.
+varoz_packages_cmake_missed() {
+    awk '
+        /Could NOT find PkgConfig/ { print "pkg-config" }
+        /provided by "Qt6Svg"/ { print "qt6-svg-dev"; next }
+        /provided by "Qt6/ { print "qt6-base-dev" }
+        /No package .sdl2. found|Package .sdl2.*not found/ { print "libsdl2-dev" }
+        /No package .libsodium. found|Package .libsodium.*not found/ { print "libsodium-dev" }
+        /CMAKE_MAKE_PROGRAM is not set|Unable to find the Ninja/ { print "ninja-build" }
+        /No CMAKE_CXX_COMPILER could be found|CMAKE_CXX_COMPILER not set/ { print "g++" }' "$1" | awk '!seen[$0]++'
+}
+
 # varoz_install_packages PACKAGE...: installs those of the packages that are missing, as root
 # or through sudo. Where neither can, it prints the one apt-get line to run and fails.
 varoz_install_packages() {
-    local missing=() package
-    for package in "$@"; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-            missing+=("$package")
-    done
+    local missing=()
+    mapfile -t missing < <(varoz_missing_packages "$@")
     [ ${#missing[@]} -eq 0 ] && return 0
     # The same package may be in two lists.
     mapfile -t missing < <(printf '%s\n' "${missing[@]}" | awk '!seen[$0]++')

@@ -65,6 +65,20 @@ program_after=$(sha256sum <"$FOLDER/VAROZ.exe")
 check "an install without a change builds nothing" grep -q "no work to do" "$E2E_TMP/install-3.log"
 check "and installs the same program" test "$(sha256sum <"$FOLDER/VAROZ.exe")" = "$program_after"
 
+# A configure that failed (a package missing) leaves a cache and no build files: the install says
+# which package is missing, and once it is there the next install configures again.
+fresh="$E2E_TMP/fresh-build"
+status=0
+PKG_CONFIG_LIBDIR=/nonexistent "$source_copy/scripts/install" --build-dir "$fresh" \
+    >"$E2E_TMP/install-4.log" 2>&1 || status=$?
+check "an install whose configure fails fails" test "$status" != 0
+check "and names the package missing" grep -q "packages are missing: libsdl2-dev" "$E2E_TMP/install-4.log"
+rm "$build/build.ninja"
+"$source_copy/scripts/install" --build-dir "$build" >"$E2E_TMP/install-5.log" 2>&1 ||
+    { cat "$E2E_TMP/install-5.log"; fail "the install after a configure that failed"; }
+check "an install into a build folder without build files configures it again" \
+    test -f "$build/build.ninja"
+
 # The new program starts.
 start_timer "2026-12-15 09:00:00"
 check "the updated timer starts and shows its window" test -n "$TIMER_WINDOW"

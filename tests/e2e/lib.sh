@@ -31,18 +31,10 @@ e2e_setup() {
     unset QT_QPA_PLATFORM
     trap e2e_teardown EXIT
 
-    # The server takes the first free display number itself, so tests running side by side
-    # never pick the same one.
-    local numbers="$E2E_TMP/display"
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$numbers" >/dev/null 2>&1 &
-    E2E_XVFB=$!
-    for _ in $(seq 100); do [ -s "$numbers" ] && break; sleep 0.1; done
-    export DISPLAY=":$(head -1 "$numbers")"
-    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-    xdpyinfo >/dev/null 2>&1 || fail "no virtual display"
-    openbox >/dev/null 2>&1 &
-    E2E_WM=$!
-    sleep 0.5
+    . "$E2E_SOURCE/scripts/virtual-display.sh"
+    varoz_start_virtual_display || fail "no virtual display with a window manager"
+    E2E_XVFB=$VAROZ_XVFB_PID
+    E2E_WM=$VAROZ_WM_PID
 
     echo "$E2E_PASSWORD" >"$E2E_TMP/password"
     install_programs

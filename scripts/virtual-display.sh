@@ -1,0 +1,59 @@
+# A virtual display (Xvfb) with a window manager (openbox), for scripts/run on a machine without a
+# display, the end-to-end tests and the benchmarks. Sourced by them.
+#
+# A window mapped while the window manager is still starting can be left unmapped or unpainted
+# for good, so the display counts as ready only once the window manager has said on the root
+# window that it manages the screen.
+
+# varoz_start_virtual_display [LOG]: starts Xvfb on the first free display number and openbox on
+# it, waits until both are up, and exports DISPLAY. Sets VAROZ_XVFB_PID and VAROZ_WM_PID. Fails
+# with a message when either does not come up.
+varoz_start_virtual_display() {
+    local log=${1:-/dev/null} numbers
+    numbers=$(mktemp)
+    # The server takes the first free display number itself, so displays started side by side
+    # never pick the same one.
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$numbers" >>"$log" 2>&1 &
+    VAROZ_XVFB_PID=$!
+    for _ in $(seq 100); do [ -s "$numbers" ] && break; sleep 0.1; done
+    if [ ! -s "$numbers" ]; then
+        rm -f "$numbers"
+        echo "the virtual display (Xvfb) did not start" >&2
+        return 1
+    fi
+    export DISPLAY=":$(head -1 "$numbers")"
+    rm -f "$numbers"
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    openbox >>"$log" 2>&1 &
+    VAROZ_WM_PID=$!
+    varoz_wait_window_manager
+}
+
+# varoz_wait_window_manager: waits up to ten seconds until a window manager has taken the
+# display: the root window's _NET_SUPPORTING_WM_CHECK names a window that names itself back.
+varoz_wait_window_manager() {
+    local check
+    for _ in $(seq 100); do
+        check=$(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null |
+            sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
+        if [ -n "$check" ] &&
+            xprop -id "$check" -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "$check"; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "the window manager (openbox) did not take the virtual display" >&2
+    return 1
+}
+
+# varoz_window_shown WINDOW SHOT: whether the window is mapped and the screenshot of the whole
+# screen shows it painted: its area holds the many colours of text and controls, not the one or
+# two of an unmapped or unpainted window.
+varoz_window_shown() {
+    local WINDOW X Y WIDTH HEIGHT SCREEN colours
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 1
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    colours=$(convert "$2" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -format '%k' info: 2>/dev/null) ||
+        return 1
+    [ "${colours:-0}" -ge 8 ]
+}

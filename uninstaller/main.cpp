@@ -10,8 +10,8 @@ int main(int argc, char** argv) {
     platform::prepareDesktopSession(QStringLiteral("Quorp"));
     QApplication application(argc, argv);
     platform::setApplicationTitle(QStringLiteral("UNINSTALL"));
-    uninstaller::UninstallDialog form;
-    form.show();
+    uninstaller::UninstallDialog dialog;
+    dialog.show();
     application.exec();
     return 0;
 }

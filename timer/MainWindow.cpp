@@ -6,8 +6,8 @@
 #include "InformationWindow.h"
 #include "LineListView.h"
 #include "Resources.h"
+#include "RunningLamp.h"
 #include "SettingsWindow.h"
-#include "Shape.h"
 #include "StatusPanels.h"
 #include "common/InstallPaths.h"
 #include "platform/Cp1251.h"
@@ -112,7 +112,7 @@ void MainWindow::buildControls() {
     clearDayButton_ =
         makeButton(this, "clearDayButton", QStringLiteral("C"), {320, 16, 17, 17}, font);
 
-    runningLamp_ = new Shape(this);
+    runningLamp_ = new RunningLamp(this);
     runningLamp_->setObjectName(QStringLiteral("runningLamp"));
     runningLamp_->setGeometry(3, 19, 17, 17);
 

@@ -18,7 +18,7 @@ class LineListView;
 class QLabel;
 class QPushButton;
 class SettingsWindow;
-class Shape;
+class RunningLamp;
 class StatusPanels;
 
 namespace platform {
@@ -73,7 +73,7 @@ private:
     LineListView* dayHistoryView_ = nullptr;
     ClickLabel* historyLink_ = nullptr;
     QPushButton* clearDayButton_ = nullptr;
-    Shape* runningLamp_ = nullptr;
+    RunningLamp* runningLamp_ = nullptr;
     QPushButton* settingsButton_ = nullptr;
     QPushButton* informationButton_ = nullptr;
     QPushButton* uninstallButton_ = nullptr;

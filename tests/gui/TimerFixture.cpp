@@ -1,6 +1,6 @@
 #include "TimerFixture.h"
 
-#include "Shape.h"
+#include "RunningLamp.h"
 #include "StatusPanels.h"
 #include "platform/Cp1251.h"
 #include "platform/ErrorBox.h"
@@ -37,7 +37,7 @@ void TimerFixture::clickAt(const char* name, int h, int m, int s, int ms) {
 }
 
 QColor TimerFixture::lampColour() {
-    return control<Shape>("runningLamp")->brushColor();
+    return control<RunningLamp>("runningLamp")->brushColor();
 }
 
 std::string TimerFixture::elapsedText() {

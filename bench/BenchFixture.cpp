@@ -2,10 +2,10 @@
 
 #include "LineList.h"
 #include "common/TimeText.h"
-#include "platform/ErrorBox.h"
 #include "platform/SecondTimer.h"
 
 #include <filesystem>
+#include <stdexcept>
 
 std::string dayHistory(int count) {
     LineList list("0" + LineList::emptyLines(216));
@@ -24,26 +24,20 @@ BenchTimer::BenchTimer() {
                               "19:00:00\r\n" +
                                   LineList::emptyLines(17));
     drive_.write("ReadMe.txt", "VAROZ\r\n");
-    platform::setApplicationTitle(QStringLiteral("VAROZ"));
-    sound_ = std::make_unique<platform::SoundOutput>();
-    windows_ = std::make_unique<TimerWindows>(*sound_);
+    if (app_->start() != TimerApp::Startup::Running)
+        throw std::runtime_error("the timer did not come to run");
     // Ticks come from the benchmark alone.
-    secondTimer().setEnabled(false);
+    app_->secondTimer().setEnabled(false);
 }
 
 BenchTimer::~BenchTimer() {
-    windows_.reset();
-    sound_.reset();
+    app_.reset();
 }
 
 void BenchTimer::setTime(int secondOfDay) {
     clock_.setTime(secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60);
 }
 
-platform::SecondTimer& BenchTimer::secondTimer() {
-    return *form().findChild<platform::SecondTimer*>();
-}
-
 void BenchTimer::tick() {
-    emit secondTimer().timeout();
+    emit app_->secondTimer().timeout();
 }

@@ -1,13 +1,14 @@
-// A timer for the benchmarks, built as the program builds it: a temporary drive C: holding the
-// ten recordings and fresh data files, the sound output, and the main and secondary windows on
-// the offscreen platform, with the clock set by the benchmark and error boxes recorded.
+// A timer for the benchmarks, started as the program starts it (TimerApp): a temporary drive C:
+// holding the ten recordings and fresh data files, a runtime folder of its own, the sound output,
+// and the main and secondary windows on the offscreen platform, with the clock set by the
+// benchmark and error boxes recorded.
 #pragma once
 
+#include "MainWindow.h"
+#include "PrivateRuntimeDir.h"
 #include "RecordingErrorBox.h"
 #include "TestSupport.h"
-#include "TimerWindows.h"
-#include "platform/SecondTimer.h"
-#include "platform/Sound.h"
+#include "TimerApp.h"
 
 #include <memory>
 #include <string>
@@ -18,8 +19,8 @@ public:
     BenchTimer();
     ~BenchTimer();
 
-    MainWindow& form() { return *windows_->mainWindow; }
-    WorkDay& day() { return windows_->workDay; }
+    MainWindow& mainWindow() { return app_->mainWindow(); }
+    WorkDay& day() { return app_->workDay(); }
     // One tick as the second timer gives it.
     void tick();
     void setTime(int secondOfDay);
@@ -27,13 +28,11 @@ public:
     const testing_support::RecordingErrorBox& errors() const { return errors_; }
 
 private:
-    platform::SecondTimer& secondTimer();
-
+    quit_testing::PrivateRuntimeDir runtime_;
     testing_support::TempDriveC drive_;
     testing_support::FixedClock clock_{{2026, 12, 15, 10, 0, 0, 0}};
     testing_support::RecordingErrorBox errors_;
-    std::unique_ptr<platform::SoundOutput> sound_;
-    std::unique_ptr<TimerWindows> windows_;
+    std::unique_ptr<TimerApp> app_ = std::make_unique<TimerApp>();
 };
 
 // A day history: the count, then room for a day of sessions; the first count lines hold totals.

@@ -1,6 +1,7 @@
-// The CPU time of one tick of the main window, on offscreen widgets with the real recordings.
-// The clock moves on by one second per iteration, as with real ticks, and stays within hours
-// where no greeting, meal, reminder or end of day falls, so that every tick does the same work.
+// The CPU time of one tick of the second timer (the work day's tick and the main window
+// showing it), on offscreen widgets with the real recordings. The clock moves on by one second
+// per iteration, as with real ticks, and stays within hours where no greeting, meal, reminder or
+// end of day falls, so that every tick does the same work.
 // "Tick" is the handler alone; "TickAndRepaint" adds the repaint that the event loop then does.
 // Also the program's main: the benchmarks run on the offscreen platform with the dummy sound
 // driver unless the environment says otherwise.

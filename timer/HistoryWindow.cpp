@@ -2,19 +2,16 @@
 
 #include "LineListView.h"
 #include "Resources.h"
-#include "common/InstallPaths.h"
-#include "platform/ErrorBox.h"
 #include "platform/Fonts.h"
 
 #include <QPalette>
 #include <QPushButton>
 
-HistoryWindow::HistoryWindow(LineList& allTimeHistory, QWidget* parent)
-    : SecondaryWindow(QStringLiteral("И с т о р и я :"), QSize(192, 388), QPoint(-1, 0), parent),
-      allTimeHistory_(allTimeHistory) {
+HistoryWindow::HistoryWindow(const LineList& allTimeHistory, QWidget* parent)
+    : SecondaryWindow(QStringLiteral("И с т о р и я :"), QSize(192, 388), QPoint(-1, 0), parent) {
     setWindowIcon(timerIcon());
 
-    auto* view = new LineListView(allTimeHistory_, this);
+    auto* view = new LineListView(allTimeHistory, this);
     view->setObjectName(QStringLiteral("allTimeHistoryView"));
     view->setGeometry(8, 8, 177, 353);
     view->setFont(platform::layoutFont(11, true));
@@ -25,20 +22,7 @@ HistoryWindow::HistoryWindow(LineList& allTimeHistory, QWidget* parent)
     auto* clearButton = new QPushButton(QStringLiteral("C"), this);
     clearButton->setObjectName(QStringLiteral("clearButton"));
     clearButton->setGeometry(168, 368, 17, 17);
-    connect(clearButton, &QPushButton::clicked, this,
-            platform::guardedSlot(this, &HistoryWindow::clearHistory));
+    connect(clearButton, &QPushButton::clicked, this, &HistoryWindow::clearRequested);
 
     setTabOrder(view, clearButton);
-
-    platform::guarded([this] { loadHistory(); });
-}
-
-void HistoryWindow::loadHistory() {
-    allTimeHistory_.loadFile(common::install::AllTimeHistoryFile);
-}
-
-void HistoryWindow::clearHistory() {
-    allTimeHistory_.replaceLine(0, "1");
-    allTimeHistory_.loadFile(common::install::CleanTemplateFile);
-    allTimeHistory_.saveFile(common::install::AllTimeHistoryFile);
 }

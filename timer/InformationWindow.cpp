@@ -2,18 +2,15 @@
 
 #include "LineListView.h"
 #include "Resources.h"
-#include "common/InstallPaths.h"
-#include "platform/ErrorBox.h"
 #include "platform/Fonts.h"
 
 #include <QColor>
 #include <QLabel>
 #include <QPalette>
 
-InformationWindow::InformationWindow(QWidget* parent)
+InformationWindow::InformationWindow(const LineList& readMe, QWidget* parent)
     : SecondaryWindow(QStringLiteral("ZUL Information Window"), QSize(441, 352), std::nullopt,
-                      parent),
-      readMe_(LineList::emptyLines(167)) {
+                      parent) {
     setWindowIcon(timerIcon());
 
     auto* heading = new QLabel(QStringLiteral("VAROZ - Информация"), this);
@@ -22,13 +19,11 @@ InformationWindow::InformationWindow(QWidget* parent)
     heading->adjustSize();
     heading->move(8, 8);
 
-    auto* view = new LineListView(readMe_, this);
+    auto* view = new LineListView(readMe, this);
     view->setObjectName(QStringLiteral("readMeView"));
     view->setGeometry(8, 40, 425, 305);
     view->setFont(platform::layoutFont(13));
     QPalette colours = view->palette();
     colours.setColor(QPalette::Base, QColor(255, 251, 240));
     view->setPalette(colours);
-
-    platform::guarded([this] { readMe_.loadFile(common::install::ReadMeFile); });
 }

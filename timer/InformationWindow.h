@@ -1,5 +1,5 @@
 // The information window: the installation's information text "ReadMe.txt" in a read-only box
-// under a heading. The text is loaded once at start-up.
+// under a heading. The text is read once at start-up, before the window is made.
 #pragma once
 
 #include "LineList.h"
@@ -9,11 +9,5 @@ class InformationWindow : public SecondaryWindow {
     Q_OBJECT
 
 public:
-    explicit InformationWindow(QWidget* parent = nullptr);
-
-    // The information text. Built in: 167 empty lines, kept when the file cannot be read.
-    const LineList& readMe() const { return readMe_; }
-
-private:
-    LineList readMe_;
+    explicit InformationWindow(const LineList& readMe, QWidget* parent = nullptr);
 };

@@ -1,6 +1,7 @@
 #include "LineListView.h"
 
-LineListView::LineListView(LineList& list, QWidget* parent) : QPlainTextEdit(parent), list_(list) {
+LineListView::LineListView(const LineList& list, QWidget* parent)
+    : QPlainTextEdit(parent), list_(list) {
     setReadOnly(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

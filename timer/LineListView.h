@@ -10,10 +10,10 @@ class LineListView : public QPlainTextEdit {
     Q_OBJECT
 
 public:
-    explicit LineListView(LineList& list, QWidget* parent = nullptr);
+    explicit LineListView(const LineList& list, QWidget* parent = nullptr);
 
 private:
     void refresh();
 
-    LineList& list_;
+    const LineList& list_;
 };

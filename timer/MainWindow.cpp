@@ -1,26 +1,17 @@
 #include "MainWindow.h"
 
 #include "ClickLabel.h"
-#include "DataFiles.h"
-#include "HistoryWindow.h"
-#include "InformationWindow.h"
 #include "LineListView.h"
 #include "Resources.h"
-#include "SettingsWindow.h"
-#include "Shape.h"
+#include "RunningLamp.h"
 #include "StatusPanels.h"
 #include "common/Identity.h"
-#include "common/InstallPaths.h"
 #include "platform/Cp1251.h"
 #include "platform/ErrorBox.h"
 #include "platform/Fonts.h"
-#include "platform/QuitEndpoint.h"
-#include "platform/RunAndWait.h"
-#include "platform/SecondTimer.h"
 #include "platform/ToolWindow.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -50,12 +41,11 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, 
 
 } // namespace
 
-MainWindow::MainWindow(WorkDay& workDay, platform::SoundOutput& sound, QWidget* parent)
-    : QWidget(parent, platform::ToolWindowFlags), workDay_(workDay), sounds_(sound) {
+MainWindow::MainWindow(WorkDay& workDay, QWidget* parent)
+    : QWidget(parent, platform::ToolWindowFlags), workDay_(workDay) {
     buildControls();
     connectControls();
     showWorkDay();
-    platform::guarded([this] { workDay_.load(); });
 }
 
 MainWindow::~MainWindow() = default;
@@ -75,10 +65,6 @@ void MainWindow::buildControls() {
     const QFont font = platform::layoutFont(11, true);
     const QFont bigFont = platform::layoutFont(16, true);
     setFont(font);
-
-    secondTimer_ = new platform::SecondTimer(this);
-    secondTimer_->setObjectName(QStringLiteral("secondTimer"));
-    secondTimer_->setEnabled(workDay_.ticking());
 
     startButton_ =
         makeButton(this, "startButton", QStringLiteral("Start"), {24, 48, 113, 41}, bigFont);
@@ -114,7 +100,7 @@ void MainWindow::buildControls() {
     clearDayButton_ =
         makeButton(this, "clearDayButton", QStringLiteral("C"), {320, 16, 17, 17}, font);
 
-    runningLamp_ = new Shape(this);
+    runningLamp_ = new RunningLamp(this);
     runningLamp_->setObjectName(QStringLiteral("runningLamp"));
     runningLamp_->setGeometry(3, 19, 17, 17);
 
@@ -142,36 +128,19 @@ void MainWindow::buildControls() {
 
 void MainWindow::connectControls() {
     using platform::guardedSlot;
-    connect(secondTimer_, &platform::SecondTimer::timeout, this, &MainWindow::tick);
     connect(startButton_, &QPushButton::clicked, &workDay_,
             guardedSlot(&workDay_, &WorkDay::start));
     connect(stopButton_, &QPushButton::clicked, &workDay_, guardedSlot(&workDay_, &WorkDay::stop));
     connect(clearDayButton_, &QPushButton::clicked, &workDay_,
             guardedSlot(&workDay_, &WorkDay::clearDay));
-    connect(settingsButton_, &QPushButton::clicked, this,
-            [this] { settingsWindow_->showWindow(); });
-    connect(informationButton_, &QPushButton::clicked, this,
-            [this] { informationWindow_->showWindow(); });
-    connect(historyLink_, &ClickLabel::clicked, this, [this] { historyWindow_->showWindow(); });
-    connect(uninstallButton_, &QPushButton::clicked, this,
-            guardedSlot(this, &MainWindow::runUninstaller));
+    connect(settingsButton_, &QPushButton::clicked, this, &MainWindow::settingsRequested);
+    connect(informationButton_, &QPushButton::clicked, this, &MainWindow::informationRequested);
+    connect(historyLink_, &ClickLabel::clicked, this, &MainWindow::historyRequested);
+    connect(uninstallButton_, &QPushButton::clicked, this, &MainWindow::uninstallRequested);
 
     connect(&workDay_, &WorkDay::changed, this, &MainWindow::showWorkDay);
     connect(&workDay_, &WorkDay::clockTicked, this, &MainWindow::showClock);
-    connect(&workDay_, &WorkDay::soundDue, this, [this](TimerSound sound) { sounds_.play(sound); });
     connect(&workDay_, &WorkDay::attentionDue, this, &MainWindow::bringToFront);
-    connect(&workDay_, &WorkDay::tickingChanged, secondTimer_, &platform::SecondTimer::setEnabled);
-}
-
-void MainWindow::setSecondaryWindows(SettingsWindow* settings, HistoryWindow* history,
-                                     InformationWindow* information) {
-    settingsWindow_ = settings;
-    historyWindow_ = history;
-    informationWindow_ = information;
-}
-
-void MainWindow::stopTicking() {
-    secondTimer_->setEnabled(false);
 }
 
 void MainWindow::showWorkDay() {
@@ -189,25 +158,19 @@ void MainWindow::showClock() {
     setWindowTitle(shown(CaptionPrefix + workDay_.clockText() + " * "));
 }
 
-void MainWindow::tick() {
-    try {
-        workDay_.tick();
-    } catch (const std::exception& error) {
-        // An unreadable period fails at every tick while it stays so: one box at a time.
-        if (tickErrorShown_)
-            return;
-        tickErrorShown_ = true;
-        platform::showErrorBox(error.what());
-        tickErrorShown_ = false;
-    }
-}
-
 // Hidden and shown again, so that window managers that keep a window's place in the stack
 // bring it up, then kept above the others until the mouse moves over it.
 void MainWindow::bringToFront() {
     hide();
     show();
     setStayOnTop(true);
+}
+
+void MainWindow::showInFront() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
 }
 
 void MainWindow::setStayOnTop(bool on) {
@@ -230,27 +193,5 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    std::vector<std::string> kept;
-    try {
-        kept = workDay_.saveAll();
-    } catch (const std::exception& error) {
-        // The window stays open with what could not be saved still in memory.
-        platform::showErrorBox(error.what());
-        event->ignore();
-        return;
-    }
-    // A file kept for the user to repair does not keep the timer from closing: what could not
-    // be saved over it is beside it.
-    for (const std::string& note : kept)
-        platform::showErrorBox(note);
-    event->accept();
-    QCoreApplication::quit();
-}
-
-// "U": runs the uninstaller and waits for it, handling nothing meanwhile. A quit request that
-// it sent is taken before anything else.
-void MainWindow::runUninstaller() {
-    platform::runAndWait(common::install::UninstallerProgram, "");
-    if (quitEndpoint_)
-        quitEndpoint_->takePendingRequest();
+    event->setAccepted(!closeHandler_ || closeHandler_());
 }

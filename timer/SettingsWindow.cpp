@@ -1,14 +1,10 @@
 #include "SettingsWindow.h"
 
-#include "common/InstallPaths.h"
-
 #include "SettingsLines.h"
-#include "platform/AccessPassword.h"
 #include "platform/Cp1251.h"
 #include "platform/ErrorBox.h"
 #include "platform/Fonts.h"
 
-#include <QByteArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,10 +17,9 @@ constexpr int LabelGap = 3;
 
 } // namespace
 
-SettingsWindow::SettingsWindow(LineList& settings, QWidget* parent)
+SettingsWindow::SettingsWindow(const LineList& settings, QWidget* parent)
     : SecondaryWindow(QStringLiteral("Н а с т р о й к и :"), QSize(306, 177), QPoint(22, 28),
-                      parent),
-      settings_(settings) {
+                      parent) {
     passwordEdit_ = labelledEdit("passwordEdit", "Пароль производителя:", 16, 24);
     workPeriodEdit_ = labelledEdit("workPeriodEdit", "Рабочее время:", 16, 64);
     breakEdit_ = labelledEdit("breakEdit", "Перерыв:", 160, 64);
@@ -52,7 +47,7 @@ SettingsWindow::SettingsWindow(LineList& settings, QWidget* parent)
     setTabOrder(breakfastEdit_, lunchEdit_);
     setTabOrder(lunchEdit_, dinnerEdit_);
 
-    platform::guarded([this] { copySettings(); });
+    platform::guarded([this, &settings] { copySettings(settings); });
 }
 
 QLineEdit* SettingsWindow::labelledEdit(const char* name, const char* label, int left, int top) {
@@ -67,35 +62,21 @@ QLineEdit* SettingsWindow::labelledEdit(const char* name, const char* label, int
     return edit;
 }
 
-void SettingsWindow::copySettings() {
-    workPeriodEdit_->setText(platform::fromCp1251(settings_.lineAt(WorkPeriodLine)));
-    breakEdit_->setText(platform::fromCp1251(settings_.lineAt(BreakLine)));
-    breakfastEdit_->setText(platform::fromCp1251(settings_.lineAt(BreakfastLine)));
-    lunchEdit_->setText(platform::fromCp1251(settings_.lineAt(LunchLine)));
-    dinnerEdit_->setText(platform::fromCp1251(settings_.lineAt(DinnerLine)));
+void SettingsWindow::copySettings(const LineList& settings) {
+    workPeriodEdit_->setText(platform::fromCp1251(settings.lineAt(WorkPeriodLine)));
+    breakEdit_->setText(platform::fromCp1251(settings.lineAt(BreakLine)));
+    breakfastEdit_->setText(platform::fromCp1251(settings.lineAt(BreakfastLine)));
+    lunchEdit_->setText(platform::fromCp1251(settings.lineAt(LunchLine)));
+    dinnerEdit_->setText(platform::fromCp1251(settings.lineAt(DinnerLine)));
 }
 
 void SettingsWindow::save() {
     hide();
-    if (!passwordMatches())
-        return;
-    if (workPeriodEdit_->text().isEmpty())
-        return;
-    if (breakEdit_->text().isEmpty())
-        return;
-    settings_.replaceLine(WorkPeriodLine, platform::toCp1251(workPeriodEdit_->text()));
-    settings_.replaceLine(BreakLine, platform::toCp1251(breakEdit_->text()));
-    settings_.replaceLine(BreakfastLine, platform::toCp1251(breakfastEdit_->text()));
-    settings_.replaceLine(LunchLine, platform::toCp1251(lunchEdit_->text()));
-    settings_.replaceLine(DinnerLine, platform::toCp1251(dinnerEdit_->text()));
-}
-
-// The typed text's UTF-8 bytes, exactly as typed, against the installation's hash; the
-// temporary copy is wiped as soon as it has been checked.
-bool SettingsWindow::passwordMatches() const {
-    QByteArray typed = passwordEdit_->text().toUtf8();
-    const bool matches = platform::verifyAccessPassword(
-        common::install::AccessHashFile, std::string_view(typed.constData(), typed.size()));
-    platform::wipeSecret(typed.data(), static_cast<std::size_t>(typed.size()));
-    return matches;
+    emit saveRequested(passwordEdit_->text(), SettingsEntry{
+                                                  platform::toCp1251(workPeriodEdit_->text()),
+                                                  platform::toCp1251(breakEdit_->text()),
+                                                  platform::toCp1251(breakfastEdit_->text()),
+                                                  platform::toCp1251(lunchEdit_->text()),
+                                                  platform::toCp1251(dinnerEdit_->text()),
+                                              });
 }

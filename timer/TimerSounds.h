@@ -1,6 +1,6 @@
 // The ten recordings opened as players on the program's sound output, in the order of
-// TimerSound. Opening them is part of building the main window: a recording that cannot be
-// opened throws platform::SoundError, and the program cannot start.
+// TimerSound. They are opened at start-up, before the main window is built: a recording that
+// cannot be opened throws platform::SoundError, and the program cannot start.
 #pragma once
 
 #include "TimerSound.h"

@@ -3,10 +3,12 @@
 #include "DataFiles.h"
 #include "Reminders.h"
 #include "common/InstallPaths.h"
+#include "platform/AccessPassword.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Integer.h"
 
+#include <QByteArray>
 #include <utility>
 
 using common::currentTime;
@@ -76,6 +78,10 @@ void WorkDay::loadFiles() {
     settings_.loadFile(install::SettingsFile);
     if (storedDate() == todayText())
         todayTotal_ = dayHistory_.lineAt(sessionCount_);
+}
+
+void WorkDay::loadAllTimeHistory() {
+    allTimeHistory_.loadFile(install::AllTimeHistoryFile);
 }
 
 void WorkDay::rememberStartUpTexts() {
@@ -203,6 +209,39 @@ void WorkDay::clearDay() {
     sessionCount_ = 0;
     dayHistory_.loadFile(install::CleanTemplateFile);
     saveDataFile(dayHistory_, install::DayHistoryFile);
+}
+
+void WorkDay::clearAllTimeHistory() {
+    if (isKeptDataFile(allTimeHistory_, install::AllTimeHistoryFile))
+        throw KeptDataFile(install::AllTimeHistoryFile, allTimeHistory_.origin());
+    allTimeHistory_.replaceLine(0, "1");
+    allTimeHistory_.loadFile(install::CleanTemplateFile);
+    saveDataFile(allTimeHistory_, install::AllTimeHistoryFile);
+}
+
+bool WorkDay::applySettings(const QString& typedPassword, const SettingsEntry& entry) {
+    if (!accessGranted(typedPassword))
+        return false;
+    if (entry.workPeriod.empty())
+        return false;
+    if (entry.breakPeriod.empty())
+        return false;
+    settings_.replaceLine(WorkPeriodLine, entry.workPeriod);
+    settings_.replaceLine(BreakLine, entry.breakPeriod);
+    settings_.replaceLine(BreakfastLine, entry.breakfast);
+    settings_.replaceLine(LunchLine, entry.lunch);
+    settings_.replaceLine(DinnerLine, entry.dinner);
+    return true;
+}
+
+// The typed text's UTF-8 bytes, exactly as typed, against the installation's hash; the
+// temporary copy is wiped as soon as it has been checked.
+bool WorkDay::accessGranted(const QString& typedPassword) const {
+    QByteArray typed = typedPassword.toUtf8();
+    const bool matches = platform::verifyAccessPassword(
+        install::AccessHashFile, std::string_view(typed.constData(), typed.size()));
+    platform::wipeSecret(typed.data(), static_cast<std::size_t>(typed.size()));
+    return matches;
 }
 
 std::vector<std::string> WorkDay::saveAll() {

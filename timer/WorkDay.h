@@ -1,15 +1,17 @@
 // The work day: whether a session runs and since when, today's total and its sessions, the
 // texts of the last tick, and the lists of the data files (day history, settings, all-time
-// history). Its rules are Start, Stop, "C", the closing of the stored day at the first Start of
-// a later day, the restore at start-up and the recording at close; at each tick it decides
-// which sounds, reminders and the end of day are due and says so through its signals, in the
-// order the steps happen. It needs no window: the main window forwards clicks and ticks and
-// shows what the day says. Every value is kept as the text the window shows (Windows-1251
-// bytes), so that a conversion error names that very text. A failing step throws and ends the
-// operation there; the steps before it keep their effect.
+// history), which only it reads and writes. Its rules are Start, Stop, "C" of the day and of the
+// all-time history, the settings typed behind the access password, the closing of the stored
+// day at the first Start of a later day, the restore at start-up and the recording at close; at
+// each tick it decides which sounds, reminders and the end of day are due and says so through
+// its signals, in the order the steps happen. It needs no window: the windows forward clicks,
+// show its lists read-only and what its signals say. Every value is kept as the text the window
+// shows (Windows-1251 bytes), so that a conversion error names that very text. A failing step
+// throws and ends the operation there; the steps before it keep their effect.
 #pragma once
 
 #include "LineList.h"
+#include "SettingsEntry.h"
 #include "SettingsLines.h"
 #include "TimerSound.h"
 #include "common/TimeText.h"
@@ -39,6 +41,9 @@ public:
     // Start-up: today's date, the day history and its session count, the settings, today's
     // total when the stored date is today, then the greeting. The first step that fails ends it.
     void load();
+    // Start-up, a step of its own after load(): the all-time history. When it cannot be read the
+    // list stays built in (line 0 "1" and empty lines) and is never saved over the file.
+    void loadAllTimeHistory();
     // The clock display (elapsed text and clock text from one reading of the clock), then the
     // fixed-time and meal sounds, the end of day and the reminders of the running period.
     void tick();
@@ -49,6 +54,15 @@ public:
     // "C": today's total and sessions start afresh from the clean template; a running session
     // goes on.
     void clearDay();
+    // "C" of the all-time history: line 0 becomes "1", the clean template replaces the list, and
+    // the list replaces the file; a failing step ends it there. A file kept for repair is refused
+    // before anything changes, as the template would pass for the file's own content.
+    void clearAllTimeHistory();
+    // "Сохранить" of the settings window: when typedPassword matches the installation's access
+    // hash and neither the work period nor the break is empty, the five values replace their
+    // settings lines (lines the list does not have are not made). True when they were written.
+    // The settings reach their file at close.
+    bool applySettings(const QString& typedPassword, const SettingsEntry& entry);
     // At close and at the end of the user's session: records a running session, then saves the
     // day history and the settings. A file that could not be read or used at start-up is kept
     // as it was, and the list, when it changed since start-up, goes to a recovery file beside
@@ -77,9 +91,7 @@ public:
     // Whether the second tick is to run; the end of day switches it off, Start and Stop on.
     bool ticking() const { return ticking_; }
 
-    LineList& dayHistory() { return dayHistory_; }
-    LineList& settings() { return settings_; }
-    LineList& allTimeHistory() { return allTimeHistory_; }
+    // The lists, read-only: the windows show them and follow their changes.
     const LineList& dayHistory() const { return dayHistory_; }
     const LineList& settings() const { return settings_; }
     const LineList& allTimeHistory() const { return allTimeHistory_; }
@@ -99,6 +111,7 @@ private:
     class ChangeNotice;
 
     void loadFiles();
+    bool accessGranted(const QString& typedPassword) const;
     void rememberStartUpTexts();
     void greet();
     void checkPeriod(SettingsLine line, TimerSound sound, Attention soon, Attention ends,

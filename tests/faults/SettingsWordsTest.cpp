@@ -22,7 +22,7 @@ protected:
     // Types the password and the five values into the settings window and saves them.
     void save(const QString& work, const QString& breakPeriod, const QString& breakfast,
               const QString& lunch, const QString& dinner) {
-        SettingsWindow& s = *windows->settingsWindow;
+        SettingsWindow& s = app->settingsWindow();
         QTest::mouseClick(button("settingsButton"), Qt::LeftButton);
         const auto type = [&s](const char* box, const QString& text) {
             s.findChild<QLineEdit*>(QString::fromLatin1(box))->setText(text);

@@ -1,21 +1,21 @@
-// The all-time history window: its list loaded at creation, shown as it changes, and "C".
+// The all-time history window: its list loaded at start-up, shown as it changes, and "C".
 #include "HistoryWindow.h"
 #include "Controls.h"
 #include "LineList.h"
 #include "LineListView.h"
 #include "QtPrinters.h"
-#include "RecordingErrorBox.h"
-#include "TestSupport.h"
-#include "WorkDay.h"
+#include "TimerFixture.h"
 
 #include <QPushButton>
 #include <QTest>
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
 using testing_support::crlf;
-using testing_support::RecordingErrorBox;
 using testing_support::TempDriveC;
 
 const std::string History = crlf({"3", "01.12.2026  6:10:00", "02.12.2026  7:45:30", ""});
@@ -25,59 +25,65 @@ QString folder() {
     return QStringLiteral("C:\\Program Files\\ZUL\\VAROZ\\");
 }
 
-class HistoryWindowTest : public testing::Test {
+// The window of a timer started on the data files of an installation and this all-time history
+// file; without one, the file is missing.
+class HistoryWindowTest : public TimerFixture {
 protected:
-    TempDriveC drive;
-    RecordingErrorBox box;
-    WorkDay day;
+    HistoryWindow& startWith(const std::optional<std::string>& allTimeFile) {
+        installDataFiles();
+        if (allTimeFile)
+            drive.write("mhfai.his", *allTimeFile);
+        else
+            std::filesystem::remove(drive.installed("mhfai.his"));
+        start();
+        return app->historyWindow();
+    }
 };
 
-TEST_F(HistoryWindowTest, ShowsTheAllTimeFileLoadedAtCreation) {
-    drive.write("mhfai.his", History);
-    HistoryWindow form(day.allTimeHistory());
-    EXPECT_EQ(day.allTimeHistory().text(), History);
-    EXPECT_EQ(controlOf<LineListView>(form, "allTimeHistoryView")->toPlainText(),
+TEST_F(HistoryWindowTest, ShowsTheAllTimeFileLoadedAtStartUp) {
+    HistoryWindow& window = startWith(History);
+    EXPECT_EQ(day().allTimeHistory().text(), History);
+    EXPECT_EQ(controlOf<LineListView>(window, "allTimeHistoryView")->toPlainText(),
               QStringLiteral("3\n01.12.2026  6:10:00\n02.12.2026  7:45:30\n"));
-    EXPECT_TRUE(controlOf<LineListView>(form, "allTimeHistoryView")->isReadOnly());
-    EXPECT_EQ(controlOf<LineListView>(form, "allTimeHistoryView")->geometry(),
+    EXPECT_TRUE(controlOf<LineListView>(window, "allTimeHistoryView")->isReadOnly());
+    EXPECT_EQ(controlOf<LineListView>(window, "allTimeHistoryView")->geometry(),
               QRect(8, 8, 177, 353));
-    EXPECT_TRUE(controlOf<LineListView>(form, "allTimeHistoryView")->font().bold());
-    EXPECT_EQ(controlOf<QPushButton>(form, "clearButton")->text(), QStringLiteral("C"));
-    EXPECT_EQ(controlOf<QPushButton>(form, "clearButton")->geometry(), QRect(168, 368, 17, 17));
-    EXPECT_FALSE(form.windowIcon().isNull());
-    EXPECT_TRUE(box.messages().empty());
+    EXPECT_TRUE(controlOf<LineListView>(window, "allTimeHistoryView")->font().bold());
+    EXPECT_EQ(controlOf<QPushButton>(window, "clearButton")->text(), QStringLiteral("C"));
+    EXPECT_EQ(controlOf<QPushButton>(window, "clearButton")->geometry(), QRect(168, 368, 17, 17));
+    EXPECT_FALSE(window.windowIcon().isNull());
+    EXPECT_TRUE(errors.messages().empty());
 }
 
 TEST_F(HistoryWindowTest, UnreadableFileLeavesTheBuiltInListAfterOneBox) {
-    HistoryWindow form(day.allTimeHistory());
-    ASSERT_EQ(box.messages().size(), 1u);
-    EXPECT_EQ(box.messages()[0],
+    HistoryWindow& window = startWith(std::nullopt);
+    ASSERT_EQ(errors.messages().size(), 1u);
+    EXPECT_EQ(errors.messages()[0],
               "Cannot open file \"" + folder() + "mhfai.his\". No such file or directory.");
-    EXPECT_EQ(day.allTimeHistory().text(), "1\r\n" + LineList::emptyLines(66));
-    EXPECT_EQ(day.allTimeHistory().lineCount(), 68);
-    EXPECT_EQ(controlOf<LineListView>(form, "allTimeHistoryView")->toPlainText(),
+    EXPECT_EQ(day().allTimeHistory().text(), "1\r\n" + LineList::emptyLines(66));
+    EXPECT_EQ(day().allTimeHistory().lineCount(), 68);
+    EXPECT_EQ(controlOf<LineListView>(window, "allTimeHistoryView")->toPlainText(),
               "1" + QString(67, QLatin1Char('\n')));
 }
 
 // The main window's day rollover writes into the same list while the window is open.
-TEST_F(HistoryWindowTest, ShowsAChangeOfTheListAtOnce) {
-    drive.write("mhfai.his", History);
-    HistoryWindow form(day.allTimeHistory());
-    form.showWindow();
-    day.allTimeHistory().replaceLine(0, "4");
-    day.allTimeHistory().replaceLine(3, "14.12.2026  \xD0\xE0\xE1\xEE\xF2\xE0"); // "Работа"
-    EXPECT_EQ(controlOf<LineListView>(form, "allTimeHistoryView")->toPlainText(),
+TEST(HistoryWindow, ShowsAChangeOfTheListAtOnce) {
+    LineList allTimeHistory(History);
+    HistoryWindow window(allTimeHistory);
+    window.showWindow();
+    allTimeHistory.replaceLine(0, "4");
+    allTimeHistory.replaceLine(3, "14.12.2026  \xD0\xE0\xE1\xEE\xF2\xE0"); // "Работа"
+    EXPECT_EQ(controlOf<LineListView>(window, "allTimeHistoryView")->toPlainText(),
               QStringLiteral("4\n01.12.2026  6:10:00\n02.12.2026  7:45:30\n14.12.2026  Работа"));
 }
 
 TEST_F(HistoryWindowTest, ReopeningShowsTheListInMemoryNotTheFile) {
-    drive.write("mhfai.his", History);
-    HistoryWindow form(day.allTimeHistory());
-    form.showWindow();
-    form.close();
+    HistoryWindow& window = startWith(History);
+    window.showWindow();
+    window.close();
     drive.write("mhfai.his", Template);
-    form.showWindow();
-    EXPECT_EQ(day.allTimeHistory().text(), History);
+    window.showWindow();
+    EXPECT_EQ(day().allTimeHistory().text(), History);
 }
 
 struct ResetCase {
@@ -98,21 +104,20 @@ class HistoryReset : public HistoryWindowTest, public testing::WithParamInterfac
 
 TEST_P(HistoryReset, ReplacesListThenFileFromTheTemplate) {
     const auto& c = GetParam();
-    drive.write("mhfai.his", History);
+    HistoryWindow& window = startWith(History);
     drive.write("mcfft.his", Template);
-    HistoryWindow form(day.allTimeHistory());
     c.prepare(drive);
-    form.showWindow();
+    QTest::mouseClick(control("historyLink"), Qt::LeftButton);
     for (int i = 0; i < c.clicks; ++i)
-        QTest::mouseClick(controlOf<QPushButton>(form, "clearButton"), Qt::LeftButton);
+        QTest::mouseClick(controlOf<QPushButton>(window, "clearButton"), Qt::LeftButton);
 
-    EXPECT_EQ(day.allTimeHistory().text(), c.list);
+    EXPECT_EQ(day().allTimeHistory().text(), c.list);
     if (c.file)
         EXPECT_EQ(drive.read("mhfai.his"), *c.file);
     else
         EXPECT_TRUE(std::filesystem::is_directory(drive.installed("mhfai.his")));
-    EXPECT_EQ(box.messages(), c.messages);
-    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(errors.messages(), c.messages);
+    EXPECT_TRUE(window.isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(

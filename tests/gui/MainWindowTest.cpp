@@ -255,17 +255,17 @@ TEST_F(MainWindowTest, StartCannotRestartARunningSession) {
 TEST_F(MainWindowTest, SecondaryWindowsAreCreatedHiddenAndShownByTheirControls) {
     installDataFiles("15.12.2026");
     start();
-    EXPECT_FALSE(windows->settingsWindow->isVisible());
-    EXPECT_FALSE(windows->historyWindow->isVisible());
-    EXPECT_FALSE(windows->informationWindow->isVisible());
+    EXPECT_FALSE(app->settingsWindow().isVisible());
+    EXPECT_FALSE(app->historyWindow().isVisible());
+    EXPECT_FALSE(app->informationWindow().isVisible());
     QTest::mouseClick(button("settingsButton"), Qt::LeftButton);
-    EXPECT_TRUE(windows->settingsWindow->isVisible());
+    EXPECT_TRUE(app->settingsWindow().isVisible());
     QTest::mouseClick(control("historyLink"), Qt::LeftButton);
-    EXPECT_TRUE(windows->historyWindow->isVisible());
+    EXPECT_TRUE(app->historyWindow().isVisible());
     QTest::mouseClick(button("informationButton"), Qt::LeftButton);
-    EXPECT_TRUE(windows->informationWindow->isVisible());
-    windows->historyWindow->close();
-    EXPECT_FALSE(windows->historyWindow->isVisible());
+    EXPECT_TRUE(app->informationWindow().isVisible());
+    app->historyWindow().close();
+    EXPECT_FALSE(app->historyWindow().isVisible());
 }
 
 TEST_F(MainWindowTest, HistoryWindowShowsTheDayClosedByTheFirstStart) {
@@ -273,7 +273,7 @@ TEST_F(MainWindowTest, HistoryWindowShowsTheDayClosedByTheFirstStart) {
     drive.write("mhf.his", crlf({"1", "0:45:00", ""}));
     start();
     clickAt("startButton", 9, 30, 0);
-    auto* view = windows->historyWindow->findChild<LineListView*>();
+    auto* view = app->historyWindow().findChild<LineListView*>();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->toPlainText().startsWith(QStringLiteral("1\n14.12.2026  -  0:45:00\n")));
 }

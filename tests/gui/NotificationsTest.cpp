@@ -46,7 +46,7 @@ protected:
     }
     // The window came to the front and the reminder sound played, as without notifications.
     void expectRemindedAsBefore(TimerSound sound) {
-        EXPECT_TRUE(form().stayOnTop());
+        EXPECT_TRUE(mainWindow().stayOnTop());
         EXPECT_EQ(player(sound).requestCount(), 1);
         EXPECT_TRUE(errors.messages().empty());
     }

@@ -25,7 +25,8 @@ using testing_support::TempDriveC;
 
 struct WindowCase {
     const char* name;
-    std::function<std::unique_ptr<SecondaryWindow>(LineList& opt)> make;
+    // Makes the window on a list of a few lines.
+    std::function<std::unique_ptr<SecondaryWindow>(const LineList& lines)> make;
     QString caption;
     QSize client;
     // The outer top-left corner when first shown; none for centred on the screen.
@@ -54,14 +55,10 @@ class SecondaryWindows : public testing::TestWithParam<WindowCase> {
 protected:
     TempDriveC drive;
     RecordingErrorBox box;
-    LineList opt{"opt\r\n1:00:00\r\n0:15:00"};
+    LineList lines{"opt\r\n1:00:00\r\n0:15:00"};
     std::unique_ptr<SecondaryWindow> window;
 
-    void SetUp() override {
-        drive.write("mhfai.his", "1\r\n");
-        drive.write("ReadMe.txt", "VAROZ\r\n");
-        window = GetParam().make(opt);
-    }
+    void SetUp() override { window = GetParam().make(lines); }
 
     QPoint firstPlace() const {
         if (GetParam().first)
@@ -122,11 +119,14 @@ TEST_P(SecondaryWindows, ShowingAVisibleWindowNeitherMovesNorRaisesIt) {
 INSTANTIATE_TEST_SUITE_P(
     Windows, SecondaryWindows,
     testing::Values(
-        WindowCase{"Settings", [](LineList& opt) { return std::make_unique<SettingsWindow>(opt); },
+        WindowCase{"Settings",
+                   [](const LineList& lines) { return std::make_unique<SettingsWindow>(lines); },
                    QStringLiteral("Н а с т р о й к и :"), QSize(306, 177), QPoint(22, 28)},
-        WindowCase{"History", [](LineList& list) { return std::make_unique<HistoryWindow>(list); },
+        WindowCase{"History",
+                   [](const LineList& lines) { return std::make_unique<HistoryWindow>(lines); },
                    QStringLiteral("И с т о р и я :"), QSize(192, 388), QPoint(-1, 0)},
-        WindowCase{"Information", [](LineList&) { return std::make_unique<InformationWindow>(); },
+        WindowCase{"Information",
+                   [](const LineList& lines) { return std::make_unique<InformationWindow>(lines); },
                    QStringLiteral("ZUL Information Window"), QSize(441, 352), std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 

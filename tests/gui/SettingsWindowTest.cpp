@@ -1,11 +1,10 @@
 // The settings window: its edit boxes, what it copies from the settings list at creation, and
-// when "Сохранить" writes them back.
+// when "Сохранить" writes them back, in a timer started as the program starts it.
 #include "SettingsWindow.h"
 #include "Controls.h"
 #include "LineList.h"
 #include "QtPrinters.h"
-#include "RecordingErrorBox.h"
-#include "TestSupport.h"
+#include "TimerFixture.h"
 #include "platform/AccessPassword.h"
 
 #include <QApplication>
@@ -19,13 +18,12 @@
 namespace {
 
 using testing_support::crlf;
-using testing_support::RecordingErrorBox;
 using testing_support::TempDriveC;
 
 // "Ужин" in Windows-1251.
 const std::string DinnerCp1251 = "\xD3\xE6\xE8\xED";
 
-// Settings lines 0 to 7 as the main window has loaded them.
+// Settings lines 0 to 7 as the timer loads them.
 std::string settingsFile() {
     return crlf(
         {"opt", "1:00:00", "0:15:00", "15.12.2026", "8:00:00", "13:00:00", DinnerCp1251, ""});
@@ -48,20 +46,22 @@ void type(QLineEdit* edit, const QString& text) {
     }
 }
 
-class SettingsWindowTest : public testing::Test {
+class SettingsWindowTest : public TimerFixture {
 protected:
-    TempDriveC drive;
-    RecordingErrorBox box;
-    LineList opt{settingsFile()};
-    std::unique_ptr<SettingsWindow> form;
-
-    void SetUp() override {
+    // Starts the timer on these settings, with "123456" as the access password.
+    void open(const std::string& settings = settingsFile()) {
+        installDataFiles();
+        drive.write("mofft.opt", settings);
         drive.write("access.hash", hashOf123456());
-        form = std::make_unique<SettingsWindow>(opt);
+        start();
+        window = &app->settingsWindow();
     }
+    const LineList& opt() { return day().settings(); }
+
+    SettingsWindow* window = nullptr;
 
     QLabel* labelOf(QLineEdit* edit) const {
-        for (auto* label : form->findChildren<QLabel*>())
+        for (auto* label : window->findChildren<QLabel*>())
             if (label->buddy() == edit)
                 return label;
         return nullptr;
@@ -69,41 +69,46 @@ protected:
 };
 
 TEST_F(SettingsWindowTest, CopiesFiveSettingsLinesAtCreation) {
-    EXPECT_EQ(controlOf<QLineEdit>(*form, "passwordEdit")->text(), QString());
-    EXPECT_EQ(controlOf<QLineEdit>(*form, "workPeriodEdit")->text(), QStringLiteral("1:00:00"));
-    EXPECT_EQ(controlOf<QLineEdit>(*form, "breakEdit")->text(), QStringLiteral("0:15:00"));
-    EXPECT_EQ(controlOf<QLineEdit>(*form, "breakfastEdit")->text(), QStringLiteral("8:00:00"));
-    EXPECT_EQ(controlOf<QLineEdit>(*form, "lunchEdit")->text(), QStringLiteral("13:00:00"));
-    EXPECT_EQ(controlOf<QLineEdit>(*form, "dinnerEdit")->text(), QStringLiteral("Ужин"));
-    EXPECT_TRUE(box.messages().empty());
+    open();
+    EXPECT_EQ(controlOf<QLineEdit>(*window, "passwordEdit")->text(), QString());
+    EXPECT_EQ(controlOf<QLineEdit>(*window, "workPeriodEdit")->text(), QStringLiteral("1:00:00"));
+    EXPECT_EQ(controlOf<QLineEdit>(*window, "breakEdit")->text(), QStringLiteral("0:15:00"));
+    EXPECT_EQ(controlOf<QLineEdit>(*window, "breakfastEdit")->text(), QStringLiteral("8:00:00"));
+    EXPECT_EQ(controlOf<QLineEdit>(*window, "lunchEdit")->text(), QStringLiteral("13:00:00"));
+    EXPECT_EQ(controlOf<QLineEdit>(*window, "dinnerEdit")->text(), QStringLiteral("Ужин"));
+    EXPECT_TRUE(errors.messages().empty());
 }
 
 TEST_F(SettingsWindowTest, MissingSettingsLinesReadAsEmpty) {
     LineList shortList{crlf({"opt", "2:00:00"})};
-    SettingsWindow shortForm(shortList);
-    EXPECT_EQ(controlOf<QLineEdit>(shortForm, "workPeriodEdit")->text(), QStringLiteral("2:00:00"));
-    for (auto* edit : {controlOf<QLineEdit>(shortForm, "breakEdit"),
-                       controlOf<QLineEdit>(shortForm, "breakfastEdit"),
-                       controlOf<QLineEdit>(shortForm, "lunchEdit"),
-                       controlOf<QLineEdit>(shortForm, "dinnerEdit")})
+    SettingsWindow shortWindow(shortList);
+    EXPECT_EQ(controlOf<QLineEdit>(shortWindow, "workPeriodEdit")->text(),
+              QStringLiteral("2:00:00"));
+    for (auto* edit : {controlOf<QLineEdit>(shortWindow, "breakEdit"),
+                       controlOf<QLineEdit>(shortWindow, "breakfastEdit"),
+                       controlOf<QLineEdit>(shortWindow, "lunchEdit"),
+                       controlOf<QLineEdit>(shortWindow, "dinnerEdit")})
         EXPECT_TRUE(edit->text().isEmpty());
 }
 
 TEST_F(SettingsWindowTest, LaysOutLabelledBoxesInTabOrder) {
+    open();
     struct Box {
         QLineEdit* edit;
         QPoint at;
         QString label;
     };
     const Box boxes[] = {
-        {controlOf<QLineEdit>(*form, "passwordEdit"),
+        {controlOf<QLineEdit>(*window, "passwordEdit"),
          {16, 24},
          QStringLiteral("Пароль производителя:")},
-        {controlOf<QLineEdit>(*form, "workPeriodEdit"), {16, 64}, QStringLiteral("Рабочее время:")},
-        {controlOf<QLineEdit>(*form, "breakEdit"), {160, 64}, QStringLiteral("Перерыв:")},
-        {controlOf<QLineEdit>(*form, "breakfastEdit"), {16, 104}, QStringLiteral("Завтрак:")},
-        {controlOf<QLineEdit>(*form, "lunchEdit"), {160, 104}, QStringLiteral("Обед:")},
-        {controlOf<QLineEdit>(*form, "dinnerEdit"), {16, 144}, QStringLiteral("Ужин:")}};
+        {controlOf<QLineEdit>(*window, "workPeriodEdit"),
+         {16, 64},
+         QStringLiteral("Рабочее время:")},
+        {controlOf<QLineEdit>(*window, "breakEdit"), {160, 64}, QStringLiteral("Перерыв:")},
+        {controlOf<QLineEdit>(*window, "breakfastEdit"), {16, 104}, QStringLiteral("Завтрак:")},
+        {controlOf<QLineEdit>(*window, "lunchEdit"), {160, 104}, QStringLiteral("Обед:")},
+        {controlOf<QLineEdit>(*window, "dinnerEdit"), {16, 144}, QStringLiteral("Ужин:")}};
     for (const auto& b : boxes) {
         SCOPED_TRACE(b.label.toStdString());
         EXPECT_EQ(b.edit->geometry(), QRect(b.at, QSize(129, 21)));
@@ -115,15 +120,17 @@ TEST_F(SettingsWindowTest, LaysOutLabelledBoxesInTabOrder) {
         EXPECT_EQ(label->x(), b.at.x());
         EXPECT_EQ(label->geometry().bottom() + 1 + 3, b.at.y());
     }
-    EXPECT_EQ(controlOf<QPushButton>(*form, "saveButton")->text(), QStringLiteral("Сохранить"));
-    EXPECT_EQ(controlOf<QPushButton>(*form, "saveButton")->geometry(), QRect(192, 16, 75, 25));
+    EXPECT_EQ(controlOf<QPushButton>(*window, "saveButton")->text(), QStringLiteral("Сохранить"));
+    EXPECT_EQ(controlOf<QPushButton>(*window, "saveButton")->geometry(), QRect(192, 16, 75, 25));
 
-    const QWidget* order[] = {
-        controlOf<QLineEdit>(*form, "passwordEdit"),  controlOf<QLineEdit>(*form, "workPeriodEdit"),
-        controlOf<QLineEdit>(*form, "breakEdit"),     controlOf<QPushButton>(*form, "saveButton"),
-        controlOf<QLineEdit>(*form, "breakfastEdit"), controlOf<QLineEdit>(*form, "lunchEdit"),
-        controlOf<QLineEdit>(*form, "dinnerEdit")};
-    const QWidget* next = controlOf<QLineEdit>(*form, "passwordEdit");
+    const QWidget* order[] = {controlOf<QLineEdit>(*window, "passwordEdit"),
+                              controlOf<QLineEdit>(*window, "workPeriodEdit"),
+                              controlOf<QLineEdit>(*window, "breakEdit"),
+                              controlOf<QPushButton>(*window, "saveButton"),
+                              controlOf<QLineEdit>(*window, "breakfastEdit"),
+                              controlOf<QLineEdit>(*window, "lunchEdit"),
+                              controlOf<QLineEdit>(*window, "dinnerEdit")};
+    const QWidget* next = controlOf<QLineEdit>(*window, "passwordEdit");
     for (const QWidget* expected : order) {
         EXPECT_EQ(next, expected);
         do
@@ -133,9 +140,11 @@ TEST_F(SettingsWindowTest, LaysOutLabelledBoxesInTabOrder) {
 }
 
 TEST_F(SettingsWindowTest, PasswordIsMaskedWithStars) {
-    type(controlOf<QLineEdit>(*form, "passwordEdit"), QStringLiteral("123456"));
-    EXPECT_EQ(controlOf<QLineEdit>(*form, "passwordEdit")->text(), QStringLiteral("123456"));
-    EXPECT_EQ(controlOf<QLineEdit>(*form, "passwordEdit")->displayText(), QStringLiteral("******"));
+    open();
+    type(controlOf<QLineEdit>(*window, "passwordEdit"), QStringLiteral("123456"));
+    EXPECT_EQ(controlOf<QLineEdit>(*window, "passwordEdit")->text(), QStringLiteral("123456"));
+    EXPECT_EQ(controlOf<QLineEdit>(*window, "passwordEdit")->displayText(),
+              QStringLiteral("******"));
 }
 
 struct SaveCase {
@@ -153,28 +162,29 @@ void PrintTo(const SaveCase& c, std::ostream* os) {
 class SettingsSave : public SettingsWindowTest, public testing::WithParamInterface<SaveCase> {};
 
 TEST_P(SettingsSave, WritesTheFiveLinesOnlyWithThePasswordAndBothLengths) {
+    open();
     const auto& c = GetParam();
-    form->showWindow();
-    type(controlOf<QLineEdit>(*form, "passwordEdit"), c.password);
-    type(controlOf<QLineEdit>(*form, "workPeriodEdit"), c.work);
-    type(controlOf<QLineEdit>(*form, "breakEdit"), c.pause);
-    type(controlOf<QLineEdit>(*form, "breakfastEdit"), c.breakfast);
-    type(controlOf<QLineEdit>(*form, "lunchEdit"), c.lunch);
-    type(controlOf<QLineEdit>(*form, "dinnerEdit"), c.dinner);
-    QTest::mouseClick(controlOf<QPushButton>(*form, "saveButton"), Qt::LeftButton);
+    window->showWindow();
+    type(controlOf<QLineEdit>(*window, "passwordEdit"), c.password);
+    type(controlOf<QLineEdit>(*window, "workPeriodEdit"), c.work);
+    type(controlOf<QLineEdit>(*window, "breakEdit"), c.pause);
+    type(controlOf<QLineEdit>(*window, "breakfastEdit"), c.breakfast);
+    type(controlOf<QLineEdit>(*window, "lunchEdit"), c.lunch);
+    type(controlOf<QLineEdit>(*window, "dinnerEdit"), c.dinner);
+    QTest::mouseClick(controlOf<QPushButton>(*window, "saveButton"), Qt::LeftButton);
 
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(opt.text(), c.settings);
-    EXPECT_TRUE(box.messages().empty());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(opt().text(), c.settings);
+    EXPECT_TRUE(errors.messages().empty());
 
     // Nothing refills or clears the boxes: reopened, they show what was typed.
-    form->showWindow();
-    EXPECT_EQ(controlOf<QLineEdit>(*form, "passwordEdit")->text(), c.password);
-    EXPECT_EQ(controlOf<QLineEdit>(*form, "workPeriodEdit")->text(), c.work);
-    EXPECT_EQ(controlOf<QLineEdit>(*form, "breakEdit")->text(), c.pause);
-    EXPECT_EQ(controlOf<QLineEdit>(*form, "breakfastEdit")->text(), c.breakfast);
-    EXPECT_EQ(controlOf<QLineEdit>(*form, "lunchEdit")->text(), c.lunch);
-    EXPECT_EQ(controlOf<QLineEdit>(*form, "dinnerEdit")->text(), c.dinner);
+    window->showWindow();
+    EXPECT_EQ(controlOf<QLineEdit>(*window, "passwordEdit")->text(), c.password);
+    EXPECT_EQ(controlOf<QLineEdit>(*window, "workPeriodEdit")->text(), c.work);
+    EXPECT_EQ(controlOf<QLineEdit>(*window, "breakEdit")->text(), c.pause);
+    EXPECT_EQ(controlOf<QLineEdit>(*window, "breakfastEdit")->text(), c.breakfast);
+    EXPECT_EQ(controlOf<QLineEdit>(*window, "lunchEdit")->text(), c.lunch);
+    EXPECT_EQ(controlOf<QLineEdit>(*window, "dinnerEdit")->text(), c.dinner);
 }
 
 const std::string Unchanged = settingsFile();
@@ -198,24 +208,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsWindowTest, LinesTheListDoesNotHaveAreNotCreated) {
-    LineList shortList{crlf({"opt", "1:00:00", "0:15:00", "15.12.2026", "8:00:00"})};
-    SettingsWindow shortForm(shortList);
-    type(controlOf<QLineEdit>(shortForm, "passwordEdit"), QStringLiteral("123456"));
-    type(controlOf<QLineEdit>(shortForm, "lunchEdit"), QStringLiteral("12:00:00"));
-    QTest::mouseClick(controlOf<QPushButton>(shortForm, "saveButton"), Qt::LeftButton);
-    EXPECT_EQ(shortList.text(), crlf({"opt", "1:00:00", "0:15:00", "15.12.2026", "8:00:00"}));
-    EXPECT_EQ(shortList.lineCount(), 5);
+    open(crlf({"opt", "1:00:00", "0:15:00", "15.12.2026", "8:00:00"}));
+    type(controlOf<QLineEdit>(*window, "passwordEdit"), QStringLiteral("123456"));
+    type(controlOf<QLineEdit>(*window, "lunchEdit"), QStringLiteral("12:00:00"));
+    QTest::mouseClick(controlOf<QPushButton>(*window, "saveButton"), Qt::LeftButton);
+    EXPECT_EQ(opt().text(), crlf({"opt", "1:00:00", "0:15:00", "15.12.2026", "8:00:00"}));
+    EXPECT_EQ(opt().lineCount(), 5);
 }
 
 TEST_F(SettingsWindowTest, TypedPasswordStaysForTheNextSave) {
-    type(controlOf<QLineEdit>(*form, "passwordEdit"), QStringLiteral("123456"));
-    type(controlOf<QLineEdit>(*form, "workPeriodEdit"), QStringLiteral("0:50:00"));
-    QTest::mouseClick(controlOf<QPushButton>(*form, "saveButton"), Qt::LeftButton);
-    form->showWindow();
-    type(controlOf<QLineEdit>(*form, "breakEdit"), QStringLiteral("0:05:00"));
-    QTest::mouseClick(controlOf<QPushButton>(*form, "saveButton"), Qt::LeftButton);
-    EXPECT_EQ(opt.lineAt(1), "0:50:00");
-    EXPECT_EQ(opt.lineAt(2), "0:05:00");
+    open();
+    type(controlOf<QLineEdit>(*window, "passwordEdit"), QStringLiteral("123456"));
+    type(controlOf<QLineEdit>(*window, "workPeriodEdit"), QStringLiteral("0:50:00"));
+    QTest::mouseClick(controlOf<QPushButton>(*window, "saveButton"), Qt::LeftButton);
+    window->showWindow();
+    type(controlOf<QLineEdit>(*window, "breakEdit"), QStringLiteral("0:05:00"));
+    QTest::mouseClick(controlOf<QPushButton>(*window, "saveButton"), Qt::LeftButton);
+    EXPECT_EQ(opt().lineAt(1), "0:50:00");
+    EXPECT_EQ(opt().lineAt(2), "0:05:00");
 }
 
 struct HashFileCase {
@@ -231,14 +241,15 @@ class SettingsWithoutHash : public SettingsWindowTest,
                             public testing::WithParamInterface<HashFileCase> {};
 
 TEST_P(SettingsWithoutHash, RefusesEverySaveSilently) {
+    open();
     GetParam().prepare(drive);
-    form->showWindow();
-    type(controlOf<QLineEdit>(*form, "passwordEdit"), QStringLiteral("123456"));
-    type(controlOf<QLineEdit>(*form, "workPeriodEdit"), QStringLiteral("0:45:00"));
-    QTest::mouseClick(controlOf<QPushButton>(*form, "saveButton"), Qt::LeftButton);
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(opt.text(), settingsFile());
-    EXPECT_TRUE(box.messages().empty());
+    window->showWindow();
+    type(controlOf<QLineEdit>(*window, "passwordEdit"), QStringLiteral("123456"));
+    type(controlOf<QLineEdit>(*window, "workPeriodEdit"), QStringLiteral("0:45:00"));
+    QTest::mouseClick(controlOf<QPushButton>(*window, "saveButton"), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(opt().text(), settingsFile());
+    EXPECT_TRUE(errors.messages().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -257,14 +268,15 @@ INSTANTIATE_TEST_SUITE_P(
                                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The installation hashes the UTF-8 bytes of the password; the window checks the UTF-8 bytes of
+// The installation hashes the UTF-8 bytes of the password; the timer checks the UTF-8 bytes of
 // what was typed, so a password beyond ASCII matches too.
 TEST_F(SettingsWindowTest, NonAsciiPasswordMatchesItsUtf8Hash) {
+    open();
     drive.write("access.hash", platform::hashAccessPassword("пароль№1"));
-    type(controlOf<QLineEdit>(*form, "passwordEdit"), QStringLiteral("пароль№1"));
-    type(controlOf<QLineEdit>(*form, "workPeriodEdit"), QStringLiteral("0:40:00"));
-    QTest::mouseClick(controlOf<QPushButton>(*form, "saveButton"), Qt::LeftButton);
-    EXPECT_EQ(opt.lineAt(1), "0:40:00");
+    type(controlOf<QLineEdit>(*window, "passwordEdit"), QStringLiteral("пароль№1"));
+    type(controlOf<QLineEdit>(*window, "workPeriodEdit"), QStringLiteral("0:40:00"));
+    QTest::mouseClick(controlOf<QPushButton>(*window, "saveButton"), Qt::LeftButton);
+    EXPECT_EQ(opt().lineAt(1), "0:40:00");
 }
 
 } // namespace

@@ -1,28 +1,32 @@
 #include "TimerFixture.h"
 
-#include "Shape.h"
+#include "RunningLamp.h"
 #include "StatusPanels.h"
 #include "platform/Cp1251.h"
-#include "platform/ErrorBox.h"
 
 #include <QTest>
 #include <filesystem>
+#include <stdexcept>
 
 TimerFixture::TimerFixture() {
     drive.installRecordings(std::filesystem::path(VAROZ_SOURCE_DIR) / "install" / "sounds");
 }
 
 TimerFixture::~TimerFixture() {
-    windows.reset();
-    sound.reset();
+    app.reset();
+}
+
+TimerApp::Startup TimerFixture::startUp() {
+    const TimerApp::Startup startup = app->start();
+    if (startup == TimerApp::Startup::Running)
+        secondTimer()->setEnabled(false);
+    return startup;
 }
 
 MainWindow& TimerFixture::start() {
-    platform::setApplicationTitle(QStringLiteral("VAROZ"));
-    sound = std::make_unique<platform::SoundOutput>();
-    windows = std::make_unique<TimerWindows>(*sound);
-    secondTimer()->setEnabled(false);
-    return *windows->mainWindow;
+    if (startUp() != TimerApp::Startup::Running)
+        throw std::runtime_error("the timer did not come to run");
+    return mainWindow();
 }
 
 void TimerFixture::tickAt(int h, int m, int s, int ms) {
@@ -37,7 +41,7 @@ void TimerFixture::clickAt(const char* name, int h, int m, int s, int ms) {
 }
 
 QColor TimerFixture::lampColour() {
-    return control<Shape>("runningLamp")->brushColor();
+    return control<RunningLamp>("runningLamp")->brushColor();
 }
 
 std::string TimerFixture::elapsedText() {

@@ -1,14 +1,21 @@
-// A timer started as the program starts it (the work day, the main window, then the settings,
-// all-time history and information windows), offscreen, on a temporary drive C: holding the real
-// recordings, with the clock set by the test and the error box recorded. Ticks come from the
-// test alone: the second timer is switched off, and tickAt() fires it by hand.
+// A timer started as the program starts it (TimerApp: the sounds, the main window, the work day,
+// then the settings, all-time history and information windows), offscreen, on a temporary drive
+// C: holding the real recordings, with a runtime folder of its own for the requests between the
+// programs, the clock set by the test and the error box recorded. Ticks come from the test
+// alone: the second timer is switched off, and tickAt() fires it by hand.
 #pragma once
 
 #include "Controls.h"
 #include "DayFiles.h"
+#include "HistoryWindow.h"
+#include "InformationWindow.h"
+#include "MainWindow.h"
+#include "PrivateRuntimeDir.h"
 #include "RecordingErrorBox.h"
+#include "SettingsWindow.h"
 #include "TestSupport.h"
-#include "TimerWindows.h"
+#include "TimerApp.h"
+#include "TimerSounds.h"
 #include "platform/SecondTimer.h"
 #include "platform/Sound.h"
 
@@ -31,18 +38,21 @@ protected:
         testing_support::installDataFiles(drive, storedDate);
     }
 
-    // Runs the start-up sequence; the windows live until the test ends.
+    // Runs the start-up sequence, which is to come to a running timer; the windows live until
+    // the test ends.
     MainWindow& start();
-    MainWindow& form() { return *windows->mainWindow; }
-    WorkDay& day() { return windows->workDay; }
+    // Runs the start-up sequence and says what it came to.
+    TimerApp::Startup startUp();
+    MainWindow& mainWindow() { return app->mainWindow(); }
+    WorkDay& day() { return app->workDay(); }
 
     // A control of the main window by its object name.
     template <typename Control = QWidget> Control* control(const char* name) {
-        return controlOf<Control>(form(), name);
+        return controlOf<Control>(mainWindow(), name);
     }
     QAbstractButton* button(const char* name) { return control<QAbstractButton>(name); }
-    platform::SecondTimer* secondTimer() { return control<platform::SecondTimer>("secondTimer"); }
-    const platform::SoundPlayer& player(TimerSound sound) { return form().sounds().player(sound); }
+    platform::SecondTimer* secondTimer() { return &app->secondTimer(); }
+    const platform::SoundPlayer& player(TimerSound sound) { return app->sounds().player(sound); }
     QColor lampColour();
     std::string elapsedText();
     QString datePanel();
@@ -54,9 +64,9 @@ protected:
     void clickAt(const char* name, int h, int m, int s, int ms = 0);
     std::string text(const QAbstractButton* button) const;
 
+    quit_testing::PrivateRuntimeDir runtime;
     testing_support::TempDriveC drive;
     testing_support::FixedClock clock{{2026, 12, 15, 9, 15, 0, 0}};
     testing_support::RecordingErrorBox errors;
-    std::unique_ptr<platform::SoundOutput> sound;
-    std::unique_ptr<TimerWindows> windows;
+    std::unique_ptr<TimerApp> app = std::make_unique<TimerApp>();
 };

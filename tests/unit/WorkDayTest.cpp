@@ -1,10 +1,12 @@
-// The work day's rules without a window: start-up, Start, Stop, "C", the closing of the stored
-// day, the recording at close, and what each tick decides, on a temporary drive C: with the
-// clock set by the test. What the day asks for is recorded from its signals in order.
+// The work day's rules without a window: start-up, Start, Stop, "C" of the day and of the
+// all-time history, the settings typed behind the password, the closing of the stored day, the
+// recording at close, and what each tick decides, on a temporary drive C: with the clock set by
+// the test. What the day asks for is recorded from its signals in order.
 #include "WorkDay.h"
 #include "DayFiles.h"
 #include "TestSupport.h"
 #include "common/InstallPaths.h"
+#include "platform/AccessPassword.h"
 #include "platform/Errors.h"
 
 #include <QObject>
@@ -13,6 +15,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,15 +96,15 @@ protected:
     }
 
     // Installs the data files and starts the day as the program does: the day, then the
-    // all-time history (its window loads it after the main window has loaded the day).
+    // all-time history, each a step of its own.
     std::string load(const std::string& storedDate = "15.12.2026") {
         testing_support::installDataFiles(drive, storedDate);
         return reload();
     }
     std::string reload() {
         const std::string failure = failureOf([this] { day.load(); });
-        // Its window shows its own box when it cannot be read; the day goes on without it.
-        failureOf([this] { day.allTimeHistory().loadFile(install::AllTimeHistoryFile); });
+        // Its failure has a box of its own; the day goes on without it.
+        failureOf([this] { day.loadAllTimeHistory(); });
         return failure;
     }
     void at(int h, int m, int s, int ms = 0) { clock.setTime(h, m, s, ms); }
@@ -116,6 +119,14 @@ protected:
     void stopAt(int h, int m, int s, int ms = 0) {
         at(h, m, s, ms);
         day.stop();
+    }
+    // Types the work period into the settings, as the settings window hands it over with the
+    // right password; the other four values stay as they are.
+    void typeWorkPeriod(const std::string& workPeriod) {
+        drive.write("access.hash", platform::hashAccessPassword("246810"));
+        SettingsEntry entry{workPeriod, day.settings().lineAt(2), day.settings().lineAt(4),
+                            day.settings().lineAt(5), day.settings().lineAt(6)};
+        ASSERT_TRUE(day.applySettings(QStringLiteral("246810"), entry));
     }
     // Replaces a data file by a folder, so that it can be neither read nor replaced.
     void blockFile(const char* name) {
@@ -306,8 +317,9 @@ TEST_F(WorkDayTest, HistoriesGrowInsteadOfDroppingEntries) {
     }
     EXPECT_EQ(drive.read("mhf.his"), crlf({"3", "0:10:00", "0:20:00", "0:30:00"}));
     // The all-time history takes an entry past its last line too.
-    day.allTimeHistory().setText(crlf({"1", "x"}));
-    day.settings().replaceLine(3, "14.12.2026");
+    drive.write("mhfai.his", crlf({"1", "x"}));
+    drive.write("mofft.opt", settingsFile("14.12.2026"));
+    reload();
     startAt(15, 0, 0);
     EXPECT_EQ(drive.read("mhfai.his"), crlf({"2", "x", "14.12.2026  -  0:30:00"}));
 }
@@ -410,13 +422,59 @@ TEST_F(WorkDayTest, AnUnreadableAllTimeCountChangesNothing) {
     EXPECT_EQ(drive.read("mhfai.his"), crlf({"five", ""}));
 }
 
+// "C" of the all-time history: from the template, unless the file is kept for repair.
+struct AllTimeClearCase {
+    const char* name;
+    std::function<void(const testing_support::TempDriveC&)> damage; // before start-up
+    std::string failure;
+    std::string list;                // the list afterwards
+    std::optional<std::string> file; // the file afterwards; none: as it was before "C"
+};
+
+void PrintTo(const AllTimeClearCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AllTimeClear : public WorkDayTest, public testing::WithParamInterface<AllTimeClearCase> {};
+
+TEST_P(AllTimeClear, ReplacesListAndFileOnlyWhenTheFileIsNotKept) {
+    const AllTimeClearCase& c = GetParam();
+    testing_support::installDataFiles(drive, "15.12.2026");
+    drive.write("mhfai.his", crlf({"2", "13.12.2026  -  5:00:00", "14.12.2026  -  6:00:00", ""}));
+    c.damage(drive);
+    const std::optional<std::string> before =
+        drive.exists("mhfai.his") ? std::optional(drive.read("mhfai.his")) : std::nullopt;
+    reload();
+    EXPECT_EQ(failureOf([this] { day.clearAllTimeHistory(); }), c.failure);
+    EXPECT_EQ(day.allTimeHistory().text(), c.list);
+    const std::optional<std::string> after =
+        drive.exists("mhfai.his") ? std::optional(drive.read("mhfai.his")) : std::nullopt;
+    EXPECT_EQ(after, c.file ? c.file : before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AllTimeClear,
+    testing::Values(
+        AllTimeClearCase{"ReadFile", [](const auto&) {}, "", emptyHistory(), emptyHistory()},
+        AllTimeClearCase{
+            "MissingFileIsMadeFromTheTemplate",
+            [](const auto& drive) { std::filesystem::remove(drive.installed("mhfai.his")); }, "",
+            emptyHistory(), emptyHistory()},
+        AllTimeClearCase{
+            "FileTooLargeIsKept",
+            [](const auto& drive) { drive.write("mhfai.his", std::string(5 * 1024 * 1024, '7')); },
+            "Cannot create file \"C:\\Program Files\\ZUL\\VAROZ\\mhfai.his\". It "
+            "could not be read at start-up and is kept as it was",
+            "1\r\n" + LineList::emptyLines(66), std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Close and the end of the session.
 
 TEST_F(WorkDayTest, SaveAllRecordsARunningSessionAndSavesBothLists) {
     load();
     startAt(10, 0, 0);
     tickAt(10, 40, 0);
-    day.settings().replaceLine(1, "0:50:00");
+    typeWorkPeriod("0:50:00");
     day.saveAll();
     EXPECT_FALSE(day.running());
     EXPECT_EQ(drive.read("mhf.his").substr(0, 12), "1\r\n0:40:00\r\n");
@@ -429,7 +487,7 @@ TEST_F(WorkDayTest, SaveProgressSavesTheRunningSessionAndLetsItGoOn) {
     reload();
     startAt(10, 0, 0);
     tickAt(10, 20, 0);
-    day.settings().replaceLine(1, "0:50:00");
+    typeWorkPeriod("0:50:00");
     EXPECT_EQ(day.saveProgress(), Events{});
     EXPECT_EQ(drive.read("mhf.his"), crlf({"2", "0:30:00", "0:50:00", ""}));
     EXPECT_EQ(drive.read("mofft.opt"), settingsFile("15.12.2026", "0:50:00"));
@@ -583,7 +641,7 @@ TEST_F(WorkDayTest, ChangedSettingsOfAKeptFileAreRecoveredToo) {
     testing_support::installDataFiles(drive, "15.12.2026");
     drive.write("mofft.opt", std::string(5 * 1024 * 1024, 'a'));
     reload();
-    day.settings().replaceLine(1, "0:45:00");
+    typeWorkPeriod("0:45:00");
     at(18, 0, 0);
     const Events notes = day.saveAll();
     ASSERT_EQ(notes.size(), 1u);

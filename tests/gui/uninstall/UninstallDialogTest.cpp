@@ -38,16 +38,18 @@ protected:
             drive.write(fileName(path), "installed");
         drive.write("Quorp.exe", "the uninstaller itself");
         drive.write("notes.txt", "a file of the user's");
-        form = std::make_unique<uninstaller::UninstallDialog>();
-        form->show();
+        dialog = std::make_unique<uninstaller::UninstallDialog>();
+        dialog->show();
     }
 
     void TearDown() override { EXPECT_TRUE(errors.messages().empty()); }
 
-    QPushButton* button(const char* name) const { return controlOf<QPushButton>(*form, name); }
-    QLabel* question() const { return controlOf<QLabel>(*form, "question"); }
-    QTimer* countdownTimer() const { return controlOf<QTimer>(*form, "countdownTimer"); }
-    QString elapsedText() const { return QString::fromStdString(form->countdown().elapsedText()); }
+    QPushButton* button(const char* name) const { return controlOf<QPushButton>(*dialog, name); }
+    QLabel* question() const { return controlOf<QLabel>(*dialog, "question"); }
+    QTimer* countdownTimer() const { return controlOf<QTimer>(*dialog, "countdownTimer"); }
+    QString elapsedText() const {
+        return QString::fromStdString(dialog->countdown().elapsedText());
+    }
 
     void confirmAt(int hour, int minute, int second, int millisecond) {
         clock.setTime(hour, minute, second, millisecond);
@@ -57,7 +59,7 @@ protected:
     void tickAt(int day, int hour, int minute, int second, int millisecond = 0) {
         clock.setDate(2026, 12, day);
         clock.setTime(hour, minute, second, millisecond);
-        form->countdownTick();
+        dialog->countdownTick();
     }
 
     // The files of the removal list that are still there.
@@ -91,30 +93,30 @@ protected:
     TempDriveC drive;
     FixedClock clock{{2026, 12, 15, 10, 0, 0, 0}};
     RecordingErrorBox errors;
-    std::unique_ptr<uninstaller::UninstallDialog> form;
+    std::unique_ptr<uninstaller::UninstallDialog> dialog;
 };
 
 TEST_F(UninstallDialogTest, IsASmallRedToolWindowAskingTheQuestion) {
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("Удаление ZULTimer"));
-    EXPECT_EQ(form->pos(), QPoint(314, 276));
-    EXPECT_EQ(form->size(), QSize(424, 126));
-    EXPECT_EQ(form->minimumSize(), form->maximumSize());
-    const Qt::WindowFlags flags = form->windowFlags();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Удаление ZULTimer"));
+    EXPECT_EQ(dialog->pos(), QPoint(314, 276));
+    EXPECT_EQ(dialog->size(), QSize(424, 126));
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+    const Qt::WindowFlags flags = dialog->windowFlags();
     EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
     EXPECT_TRUE(
         flags.testFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint));
     EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-    EXPECT_EQ(form->palette().color(QPalette::Window), QColor(255, 0, 0));
-    EXPECT_TRUE(form->autoFillBackground());
+    EXPECT_EQ(dialog->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_TRUE(dialog->autoFillBackground());
 
     EXPECT_EQ(question()->text(), Question);
     EXPECT_EQ(question()->pos(), QPoint(8, 8));
     EXPECT_EQ(question()->palette().color(QPalette::WindowText), QColor(255, 255, 0));
     EXPECT_EQ(question()->font().pixelSize(), 16);
     EXPECT_TRUE(question()->font().bold());
-    EXPECT_EQ(form->countdown().confirmationTime(), "0:00:00");
+    EXPECT_EQ(dialog->countdown().confirmationTime(), "0:00:00");
 
-    EXPECT_EQ(form->focusWidget(), button("noButton"));
+    EXPECT_EQ(dialog->focusWidget(), button("noButton"));
     EXPECT_EQ(button("noButton")->nextInFocusChain(), button("yesButton"));
     EXPECT_EQ(button("yesButton")->nextInFocusChain(), button("doneButton"));
     EXPECT_FALSE(countdownTimer()->isActive());
@@ -137,7 +139,7 @@ class UninstallDialogControl : public UninstallDialogTest,
 
 TEST_P(UninstallDialogControl, HasItsPlaceTextAndVisibility) {
     const ControlCase& c = GetParam();
-    auto* control = form->findChild<QWidget*>(QString::fromLatin1(c.name));
+    auto* control = dialog->findChild<QWidget*>(QString::fromLatin1(c.name));
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(control->geometry(), c.geometry);
     EXPECT_EQ(control->isVisible(), c.visible);
@@ -165,7 +167,7 @@ TEST_F(UninstallDialogTest, ConfirmationAsksTheRunningTimerToQuitAndStartsTheCou
     confirmAt(10, 0, 0, 400);
 
     EXPECT_TRUE(timer.endsAfterQuit());
-    EXPECT_EQ(form->countdown().confirmationTime(), "10:00:00");
+    EXPECT_EQ(dialog->countdown().confirmationTime(), "10:00:00");
     EXPECT_EQ(question()->text(), ProgressText);
     EXPECT_EQ(question()->text().size(), 31);
     EXPECT_TRUE(question()->isVisible());
@@ -199,7 +201,7 @@ class UninstallCountdown : public UninstallDialogTest,
 TEST_P(UninstallCountdown, RemovesAtTheFirstTickFiveSecondsAfterTheConfirmation) {
     const CountdownCase& c = GetParam();
     confirmAt(c.hour, c.minute, c.second, c.millisecond);
-    ASSERT_EQ(QString::fromStdString(form->countdown().confirmationTime()), c.confirmationTime);
+    ASSERT_EQ(QString::fromStdString(dialog->countdown().confirmationTime()), c.confirmationTime);
 
     for (const Tick& tick : c.ticks) {
         SCOPED_TRACE(testing::Message() << "tick at " << tick.hour << ':' << tick.minute << ':'
@@ -319,16 +321,16 @@ TEST_P(UninstallDialogEnding, EndsTheProgramWithExitCodeZero) {
     if (c.tickSecond >= 0)
         tickAt(15, 10, 0, c.tickSecond);
 
-    QTimer::singleShot(0, form.get(), [&] {
+    QTimer::singleShot(0, dialog.get(), [&] {
         switch (c.ending) {
         case Ending::NoButton:
             QTest::mouseClick(button("noButton"), Qt::LeftButton);
             break;
         case Ending::EnterOnTheFocusedAnswer:
-            QTest::keyClick(form->focusWidget(), Qt::Key_Return);
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
             break;
         case Ending::CloseBox:
-            form->close();
+            dialog->close();
             break;
         case Ending::DoneButton:
             QTest::mouseClick(button("doneButton"), Qt::LeftButton);
@@ -342,7 +344,7 @@ TEST_P(UninstallDialogEnding, EndsTheProgramWithExitCodeZero) {
     guard.start(20000);
 
     EXPECT_EQ(QApplication::exec(), 0);
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(dialog->isVisible());
     if (c.removed)
         EXPECT_TRUE(remaining().empty());
     else

@@ -1,17 +1,17 @@
-#include "Shape.h"
+#include "RunningLamp.h"
 
 #include <QPainter>
 
-Shape::Shape(QWidget* parent) : QWidget(parent) {}
+RunningLamp::RunningLamp(QWidget* parent) : QWidget(parent) {}
 
-void Shape::setBrushColor(const QColor& color) {
+void RunningLamp::setBrushColor(const QColor& color) {
     if (color == brush_)
         return;
     brush_ = color;
     update();
 }
 
-void Shape::paintEvent(QPaintEvent*) {
+void RunningLamp::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(Qt::black, 1));

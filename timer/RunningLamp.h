@@ -1,14 +1,15 @@
-// A filled circle, the main window's running indicator.
+// The main window's running lamp: a filled circle in the colour it is given (lime while a session
+// runs, red otherwise).
 #pragma once
 
 #include <QColor>
 #include <QWidget>
 
-class Shape : public QWidget {
+class RunningLamp : public QWidget {
     Q_OBJECT
 
 public:
-    explicit Shape(QWidget* parent = nullptr);
+    explicit RunningLamp(QWidget* parent = nullptr);
     QColor brushColor() const { return brush_; }
     void setBrushColor(const QColor& color);
 

@@ -1,0 +1,280 @@
+#include "TimerApp.h"
+
+#include "HistoryWindow.h"
+#include "InformationWindow.h"
+#include "MainWindow.h"
+#include "ReminderNotifier.h"
+#include "Resources.h"
+#include "SettingsWindow.h"
+#include "TimerSounds.h"
+#include "common/Identity.h"
+#include "common/InstallPaths.h"
+#include "platform/ErrorBox.h"
+#include "platform/QuitEndpoint.h"
+#include "platform/RunAndWait.h"
+#include "platform/SecondTimer.h"
+#include "platform/SessionEnd.h"
+#include "platform/Sound.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <cstdio>
+
+namespace {
+
+const QString Title = QString::fromLatin1(common::identity::TimerTitle);
+
+void log(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", common::identity::TimerTitle, message.c_str());
+}
+
+} // namespace
+
+TimerApp::TimerApp(QObject* parent) : QObject(parent), readMe_(LineList::emptyLines(167)) {}
+
+TimerApp::~TimerApp() = default;
+
+int TimerApp::run() {
+    switch (start()) {
+    case Startup::Running:
+        return QApplication::exec();
+    case Startup::Failed:
+        return 1;
+    case Startup::AnotherRunning:
+    case Startup::Ended:
+        break;
+    }
+    return 0;
+}
+
+TimerApp::Startup TimerApp::start() {
+    // The program ends only by the ways of this class. The main window is a tool window, which
+    // Qt does not count as a primary window, so closing an error box would otherwise count as
+    // closing the last window and end the program without its close handler.
+    QApplication::setQuitOnLastWindowClosed(false);
+    platform::setApplicationTitle(Title);
+    QApplication::setWindowIcon(timerIcon());
+    quitRequests_ =
+        std::make_unique<platform::QuitEndpoint>(Title, platform::QuitEndpoint::Copies::OnlyOne);
+    if (quitRequests_->anotherRunning()) {
+        platform::postRaiseRequest(Title);
+        return Startup::AnotherRunning;
+    }
+    sessionEnd_ = std::make_unique<platform::SessionEnd>();
+    // An error box during start-up runs the event loop, and a request taken there must not be
+    // lost.
+    takeRequests();
+
+    try {
+        openSounds();
+    } catch (const platform::Error& error) {
+        platform::showFatalStartupError(error);
+        return Startup::Failed;
+    }
+    buildMainWindow();
+    if (!startupStep([this] { workDay_.load(); }))
+        return endStartup();
+    mainWindow_->show();
+    buildSettingsWindow();
+    if (!startupStep([this] { workDay_.loadAllTimeHistory(); }))
+        return endStartup();
+    buildHistoryWindow();
+    if (!startupStep([this] { readMe_.loadFile(common::install::ReadMeFile); }))
+        return endStartup();
+    informationWindow_ = std::make_unique<InformationWindow>(readMe_);
+    stage_ = Stage::Running;
+    return Startup::Running;
+}
+
+void TimerApp::takeRequests() {
+    connect(quitRequests_.get(), &platform::QuitEndpoint::quitRequested, this,
+            &TimerApp::takeQuitRequest);
+    connect(quitRequests_.get(), &platform::QuitEndpoint::raiseRequested, this,
+            &TimerApp::takeRaiseRequest);
+    connect(sessionEnd_.get(), &platform::SessionEnd::saveRequested, this,
+            &TimerApp::saveForSession);
+    connect(sessionEnd_.get(), &platform::SessionEnd::ending, this, &TimerApp::endWithSession);
+}
+
+// Throws platform::SoundError when the output or a recording cannot be opened.
+void TimerApp::openSounds() {
+    soundOutput_ = std::make_unique<platform::SoundOutput>();
+    reminderNotifier_ = std::make_unique<ReminderNotifier>(QDBusConnection::sessionBus());
+    sounds_ = std::make_unique<TimerSounds>(*soundOutput_);
+}
+
+// The day speaks to the sounds, the tick, the notifications and the main window before it is
+// loaded: the greeting is a sound of the load, and the tick runs behind the load's error box.
+void TimerApp::buildMainWindow() {
+    secondTimer_ = std::make_unique<platform::SecondTimer>();
+    secondTimer_->setEnabled(workDay_.ticking());
+    connect(secondTimer_.get(), &platform::SecondTimer::timeout, this, &TimerApp::tick);
+    connect(&workDay_, &WorkDay::tickingChanged, secondTimer_.get(),
+            &platform::SecondTimer::setEnabled);
+    connect(&workDay_, &WorkDay::soundDue, this,
+            [this](TimerSound sound) { sounds_->play(sound); });
+
+    mainWindow_ = std::make_unique<MainWindow>(workDay_);
+    connect(&workDay_, &WorkDay::attentionDue, reminderNotifier_.get(), &ReminderNotifier::remind);
+    mainWindow_->setCloseHandler([this] { return closeMainWindow(); });
+    connect(mainWindow_.get(), &MainWindow::settingsRequested, this, &TimerApp::showSettings);
+    connect(mainWindow_.get(), &MainWindow::historyRequested, this, &TimerApp::showHistory);
+    connect(mainWindow_.get(), &MainWindow::informationRequested, this, &TimerApp::showInformation);
+    connect(mainWindow_.get(), &MainWindow::uninstallRequested, this,
+            platform::guardedSlot(this, &TimerApp::runUninstaller));
+}
+
+// The window copies the settings as the day has just loaded them.
+void TimerApp::buildSettingsWindow() {
+    settingsWindow_ = std::make_unique<SettingsWindow>(workDay_.settings());
+    connect(settingsWindow_.get(), &SettingsWindow::saveRequested, this,
+            [this](const QString& typedPassword, const SettingsEntry& entry) {
+                platform::guarded([&] { workDay_.applySettings(typedPassword, entry); });
+            });
+}
+
+void TimerApp::buildHistoryWindow() {
+    historyWindow_ = std::make_unique<HistoryWindow>(workDay_.allTimeHistory());
+    connect(historyWindow_.get(), &HistoryWindow::clearRequested, this,
+            platform::guardedSlot(&workDay_, &WorkDay::clearAllTimeHistory));
+}
+
+// A step that fails shows its error box. False when the timer is to end: a quit request or the
+// session's end came while the box was open.
+bool TimerApp::startupStep(const std::function<void()>& step) {
+    platform::guarded(step);
+    return stage_ != Stage::Ending;
+}
+
+TimerApp::Startup TimerApp::endStartup() {
+    informationWindow_.reset();
+    historyWindow_.reset();
+    settingsWindow_.reset();
+    mainWindow_.reset();
+    return Startup::Ended;
+}
+
+// Nothing has been recorded yet: the timer ends without saving once start-up is back from the
+// box it shows, which closes now.
+void TimerApp::endDuringStartup() {
+    stage_ = Stage::Ending;
+    if (secondTimer_)
+        secondTimer_->setEnabled(false);
+    if (QWidget* box = QApplication::activeModalWidget())
+        box->close();
+}
+
+void TimerApp::showSettings() {
+    settingsWindow_->showWindow();
+}
+
+void TimerApp::showHistory() {
+    historyWindow_->showWindow();
+}
+
+void TimerApp::showInformation() {
+    informationWindow_->showWindow();
+}
+
+void TimerApp::tick() {
+    try {
+        workDay_.tick();
+    } catch (const std::exception& error) {
+        // An unreadable period fails at every tick while it stays so: one box at a time.
+        if (tickErrorShown_)
+            return;
+        tickErrorShown_ = true;
+        platform::showErrorBox(error.what());
+        tickErrorShown_ = false;
+    }
+}
+
+// At once: no close handler, nothing saved, no more ticks.
+void TimerApp::takeQuitRequest() {
+    switch (stage_) {
+    case Stage::Starting:
+        endDuringStartup();
+        break;
+    case Stage::Running:
+        finish();
+        break;
+    case Stage::Ending:
+        break;
+    }
+}
+
+void TimerApp::takeRaiseRequest() {
+    if (stage_ == Stage::Running)
+        mainWindow_->showInFront();
+    // An open error box stays in front of the window it blocks.
+    if (QWidget* box = QApplication::activeModalWidget()) {
+        box->raise();
+        if (stage_ == Stage::Running)
+            box->activateWindow();
+    }
+}
+
+// The session manager's save request (a checkpoint, or a logout that may yet be cancelled)
+// saves the day so far, and the timer and its session go on.
+void TimerApp::saveForSession() {
+    if (stage_ == Stage::Running)
+        save([this] { return workDay_.saveProgress(); }, Report::ToLog);
+}
+
+// The end of the session saves what the close would, so the day's work is not lost.
+void TimerApp::endWithSession() {
+    switch (stage_) {
+    case Stage::Starting:
+        endDuringStartup();
+        break;
+    case Stage::Running:
+        secondTimer_->setEnabled(false);
+        save([this] { return workDay_.saveAll(); }, Report::ToLog);
+        finish();
+        break;
+    case Stage::Ending:
+        break;
+    }
+}
+
+// A file kept for the user to repair does not keep the timer from closing: what could not be
+// saved over it is beside it, and the box says where. Any other failure keeps the window open
+// with what could not be saved still in memory.
+bool TimerApp::closeMainWindow() {
+    if (!save([this] { return workDay_.saveAll(); }, Report::InBoxes))
+        return false;
+    finish();
+    return true;
+}
+
+// "U": runs the uninstaller and waits for it, handling nothing meanwhile. A quit request that
+// it sent is taken before anything else.
+void TimerApp::runUninstaller() {
+    platform::runAndWait(common::install::UninstallerProgram, "");
+    quitRequests_->takePendingRequest();
+}
+
+// The notes of the files kept for repair, then the failure that ended the save, if any. True
+// when the save did not fail.
+bool TimerApp::save(const std::function<std::vector<std::string>()>& saving, Report report) {
+    const auto tell = [report](const std::string& message) {
+        if (report == Report::InBoxes)
+            platform::showErrorBox(message);
+        else
+            log(message);
+    };
+    try {
+        for (const std::string& note : saving())
+            tell(note);
+    } catch (const std::exception& error) {
+        tell(error.what());
+        return false;
+    }
+    return true;
+}
+
+void TimerApp::finish() {
+    stage_ = Stage::Ending;
+    secondTimer_->setEnabled(false);
+    QCoreApplication::exit(0);
+}

@@ -1,0 +1,124 @@
+// The timer's life from its start to its end, in one place. Start-up runs in this order:
+//   the one-copy check: a second start asks the running timer to come to the front and ends,
+//     before it opens a sound or a file;
+//   the requests of other programs (quit, raise) and of the user's session (save, end), taken
+//     from here on, also while a start-up box is open;
+//   the sound output, the desktop notifications and the ten sounds (one that cannot be opened is
+//     the fatal "Application Error": exit code 1, no window);
+//   the second tick and the main window; the work day loaded (day history and settings); the
+//     main window shown; the settings window, which copies the settings just loaded; the
+//     all-time history; the information text; each step that fails shows its box and start-up
+//     goes on with the next.
+// The program ends in one of four ways, each with its own rule:
+//   the main window's close saves, and tells in boxes what went wrong; a save that fails keeps
+//     the window open;
+//   a quit request (from the uninstaller) saves nothing: the files are about to be removed;
+//   the session's end (SIGTERM, SIGHUP, SIGINT) saves, and tells the log what went wrong;
+//   a quit request or the session's end during start-up ends the timer as soon as start-up is
+//     back from its box, without saving: nothing has been recorded yet.
+// The log is standard error, one "VAROZ: ..." line per message; what could not be saved over a
+// file kept for repair goes to a recovery file beside it (WorkDay::saveAll) whatever the way.
+#pragma once
+
+#include "LineList.h"
+#include "WorkDay.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class HistoryWindow;
+class InformationWindow;
+class MainWindow;
+class ReminderNotifier;
+class SettingsWindow;
+class TimerSounds;
+
+namespace platform {
+class QuitEndpoint;
+class SecondTimer;
+class SessionEnd;
+class SoundOutput;
+} // namespace platform
+
+class TimerApp : public QObject {
+    Q_OBJECT
+
+public:
+    // What start-up came to.
+    enum class Startup {
+        Running,        // the windows are up: the message loop is to run
+        AnotherRunning, // a timer runs already and was asked to come to the front
+        Ended,          // a quit request or the session's end came during start-up
+        Failed,         // the fatal start-up box was shown
+    };
+
+    explicit TimerApp(QObject* parent = nullptr);
+    ~TimerApp() override;
+
+    // The program: start-up, then the message loop until the timer ends. The exit code.
+    int run();
+    // Start-up alone, in the order above. Once it is not Running, no window is left.
+    Startup start();
+
+    // Whether the timer is ending: nothing more is saved, shown or ticked.
+    bool ending() const { return stage_ == Stage::Ending; }
+
+    // What start-up made; the windows only while Running.
+    WorkDay& workDay() { return workDay_; }
+    const TimerSounds& sounds() const { return *sounds_; }
+    platform::SecondTimer& secondTimer() { return *secondTimer_; }
+    MainWindow& mainWindow() { return *mainWindow_; }
+    SettingsWindow& settingsWindow() { return *settingsWindow_; }
+    HistoryWindow& historyWindow() { return *historyWindow_; }
+    InformationWindow& informationWindow() { return *informationWindow_; }
+    // The information text "ReadMe.txt"; built in, 167 empty lines, when it cannot be read.
+    const LineList& readMe() const { return readMe_; }
+
+    // Show a secondary window where it was last, unless it is visible already.
+    void showSettings();
+    void showHistory();
+    void showInformation();
+
+private:
+    enum class Stage { Starting, Running, Ending };
+    // Where a save tells what went wrong: in boxes when the user closed the window and waits
+    // for the outcome, otherwise in the log.
+    enum class Report { InBoxes, ToLog };
+
+    void takeRequests();
+    void openSounds();
+    void buildMainWindow();
+    void buildSettingsWindow();
+    void buildHistoryWindow();
+    bool startupStep(const std::function<void()>& step);
+    Startup endStartup();
+    void endDuringStartup();
+
+    void tick();
+    void takeQuitRequest();
+    void takeRaiseRequest();
+    void saveForSession();
+    void endWithSession();
+    bool closeMainWindow();
+    void runUninstaller();
+    bool save(const std::function<std::vector<std::string>()>& saving, Report report);
+    void finish();
+
+    Stage stage_ = Stage::Starting;
+    WorkDay workDay_;
+    LineList readMe_;
+    std::unique_ptr<platform::QuitEndpoint> quitRequests_;
+    std::unique_ptr<platform::SessionEnd> sessionEnd_;
+    std::unique_ptr<platform::SoundOutput> soundOutput_;
+    std::unique_ptr<ReminderNotifier> reminderNotifier_;
+    std::unique_ptr<TimerSounds> sounds_;
+    std::unique_ptr<platform::SecondTimer> secondTimer_;
+    std::unique_ptr<MainWindow> mainWindow_;
+    std::unique_ptr<SettingsWindow> settingsWindow_;
+    std::unique_ptr<HistoryWindow> historyWindow_;
+    std::unique_ptr<InformationWindow> informationWindow_;
+    bool tickErrorShown_ = false;
+};

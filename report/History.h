@@ -47,7 +47,3 @@ History parseHistory(const HistoryFiles& files);
 inline History loadHistory() {
     return parseHistory(readHistoryFiles());
 }
-
-// The seconds of a time as the timer writes it ("7:05:00", or the bare count "0" of a day with
-// no session), or nothing when the timer could not read it either.
-std::optional<long long> secondsOf(std::string_view timeText);

@@ -2,7 +2,7 @@
 
 #include "common/InstallPaths.h"
 
-#include "SettingsLines.h"
+#include "common/SettingsLines.h"
 #include "platform/AccessPassword.h"
 #include "platform/Cp1251.h"
 #include "platform/ErrorBox.h"

@@ -2,6 +2,7 @@
 
 #include "DataFiles.h"
 #include "Reminders.h"
+#include "common/HistoryFormat.h"
 #include "common/InstallPaths.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
@@ -157,7 +158,8 @@ void WorkDay::closeStoredDay() {
                                             "The day is not closed, as \"" + std::string(file) +
                                                 "\" " + startupFault(list->origin()));
     }
-    const std::string entry = storedDate() + "  -  " + dayHistory_.lineAt(sessionCount_);
+    const std::string entry =
+        common::history::allTimeEntryText(storedDate(), dayHistory_.lineAt(sessionCount_));
     std::string recovered;
     if (isKeptDataFile(allTimeHistory_, install::AllTimeHistoryFile)) {
         recovered = saveRecoveryFile(install::AllTimeHistoryFile, entry + "\r\n");

@@ -10,8 +10,8 @@
 #pragma once
 
 #include "LineList.h"
-#include "SettingsLines.h"
 #include "TimerSound.h"
+#include "common/SettingsLines.h"
 #include "common/TimeText.h"
 
 #include <QObject>

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <map>
 
+namespace report {
+
 namespace {
 
 namespace format = common::history;
@@ -99,3 +101,5 @@ History parseHistory(const HistoryFiles& files) {
         history.days.push_back({date, seconds});
     return history;
 }
+
+} // namespace report

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace report {
+
 struct DayTotal {
     QDate date;
     long long seconds = 0;
@@ -47,3 +49,5 @@ History parseHistory(const HistoryFiles& files);
 inline History loadHistory() {
     return parseHistory(readHistoryFiles());
 }
+
+} // namespace report

@@ -2,6 +2,8 @@
 
 #include <QSaveFile>
 
+namespace report {
+
 void saveAtomically(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     const bool saved =
@@ -10,3 +12,5 @@ void saveAtomically(const QString& path, const QByteArray& bytes) {
         throw ExportError(
             QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
 }
+
+} // namespace report

@@ -7,6 +7,8 @@
 #include <QString>
 #include <stdexcept>
 
+namespace report {
+
 class ExportError : public std::runtime_error {
 public:
     explicit ExportError(const QString& message)
@@ -19,3 +21,5 @@ private:
 
 // Throws ExportError naming the path and the reason.
 void saveAtomically(const QString& path, const QByteArray& bytes);
+
+} // namespace report

@@ -2,6 +2,8 @@
 
 #include "platform/Clock.h"
 
+namespace report {
+
 CommandLine::CommandLine()
     : csv_(QStringLiteral("csv"), QStringLiteral("Write the day totals of the range as CSV."),
            QStringLiteral("FILE")),
@@ -81,3 +83,5 @@ QDate localToday() {
     const platform::LocalDateTime now = platform::localNow();
     return QDate(now.year, now.month, now.day);
 }
+
+} // namespace report

@@ -8,6 +8,8 @@
 #include <QString>
 #include <optional>
 
+namespace report {
+
 struct ReportOptions {
     QString csvPath;
     QString pngPath;
@@ -52,3 +54,5 @@ std::optional<QDate> parseDate(const QString& text);
 
 // Today by the programs' clock.
 QDate localToday();
+
+} // namespace report

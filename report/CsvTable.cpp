@@ -2,6 +2,8 @@
 
 #include "Summary.h"
 
+namespace report {
+
 QByteArray csvTable(const std::vector<DayTotal>& days) {
     QByteArray table = "date,seconds,duration\r\n";
     for (const DayTotal& day : days) {
@@ -10,3 +12,5 @@ QByteArray csvTable(const std::vector<DayTotal>& days) {
     }
     return table;
 }
+
+} // namespace report

@@ -8,4 +8,8 @@
 #include <QByteArray>
 #include <vector>
 
+namespace report {
+
 QByteArray csvTable(const std::vector<DayTotal>& days);
+
+} // namespace report

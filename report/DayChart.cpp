@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace report {
+
 namespace {
 
 const QColor TextColour(60, 60, 60);
@@ -141,3 +143,5 @@ QByteArray dayChartSvg(const std::vector<DayTotal>& days, QSize size) {
     }
     return bytes;
 }
+
+} // namespace report

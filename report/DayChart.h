@@ -12,6 +12,8 @@
 
 class QPainter;
 
+namespace report {
+
 // The bars' colour, which nothing else in the chart uses.
 inline constexpr QRgb DayChartBarColour = qRgb(46, 125, 50);
 inline constexpr QSize DayChartSize(900, 360);
@@ -24,3 +26,5 @@ void paintDayChart(QPainter& painter, const QRect& area, const std::vector<DayTo
 
 QByteArray dayChartPng(const std::vector<DayTotal>& days, QSize size = DayChartSize);
 QByteArray dayChartSvg(const std::vector<DayTotal>& days, QSize size = DayChartSize);
+
+} // namespace report

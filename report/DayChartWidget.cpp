@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+namespace report {
+
 DayChartWidget::DayChartWidget(QWidget* parent) : QWidget(parent) {
     setMinimumSize(600, 240);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -22,3 +24,5 @@ void DayChartWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     paintDayChart(painter, rect(), days_);
 }
+
+} // namespace report

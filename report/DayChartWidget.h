@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <vector>
 
+namespace report {
+
 class DayChartWidget : public QWidget {
     Q_OBJECT
 
@@ -22,3 +24,5 @@ protected:
 private:
     std::vector<DayTotal> days_;
 };
+
+} // namespace report

@@ -1,7 +1,8 @@
 #include "History.h"
 
+#include "common/HistoryFormat.h"
 #include "common/InstallPaths.h"
-#include "common/TimeText.h"
+#include "common/SettingsLines.h"
 #include "platform/Cp1251.h"
 #include "platform/DriveC.h"
 #include "platform/Errors.h"
@@ -9,80 +10,28 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <cmath>
 #include <map>
+
+namespace report {
 
 namespace {
 
-// Far above any history the timer keeps, the limit of the timer's own lists.
-constexpr std::size_t MaxFileBytes = 4 * 1024 * 1024;
+namespace format = common::history;
 
 std::optional<std::string> readFile(std::string_view windowsPath, QStringList& problems) {
     try {
-        return platform::readWholeFile(windowsPath, MaxFileBytes);
+        return platform::readWholeFile(windowsPath, format::MaxFileBytes);
     } catch (const platform::Error& error) {
         problems << platform::fromCp1251(error.what());
         return std::nullopt;
     }
 }
 
-// Each CR LF, lone CR and lone LF ends a line, as in the timer's lists.
-std::vector<std::string_view> splitLines(std::string_view bytes) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\r' && bytes[i] != '\n')
-            continue;
-        lines.push_back(bytes.substr(start, i - start));
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    lines.push_back(bytes.substr(start));
-    return lines;
-}
-
 bool blank(std::string_view line) {
     return line.find_first_not_of(' ') == std::string_view::npos;
 }
 
-// "DD.MM.YYYY", the only form in which the timer writes a date.
-std::optional<QDate> dateOf(std::string_view text) {
-    if (text.size() != 10)
-        return std::nullopt;
-    const QDate date =
-        QDate::fromString(QString::fromLatin1(text.data(), 10), QStringLiteral("dd.MM.yyyy"));
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
-}
-
-// "DD.MM.YYYY  -  H:MM:SS": the date a day closed and its final total.
-std::optional<DayTotal> entryOf(std::string_view line) {
-    const auto date = dateOf(line.substr(0, 10));
-    if (!date || line.size() < 11 || line[10] != ' ')
-        return std::nullopt;
-    std::string_view rest = line.substr(10);
-    rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
-    if (rest.empty() || rest.front() != '-')
-        return std::nullopt;
-    const auto seconds = secondsOf(rest.substr(1));
-    if (!seconds)
-        return std::nullopt;
-    return DayTotal{*date, *seconds};
-}
-
 } // namespace
-
-std::optional<long long> secondsOf(std::string_view timeText) {
-    try {
-        const double milliseconds =
-            std::nearbyint(common::parseTime(timeText) * common::MillisecondsPerDay);
-        return static_cast<long long>(milliseconds) / 1000;
-    } catch (const platform::ConvertError&) {
-        return std::nullopt;
-    }
-}
 
 HistoryFiles readHistoryFiles() {
     namespace install = common::install;
@@ -104,11 +53,11 @@ History parseHistory(const HistoryFiles& files) {
     // Two entries of one date come from two rollovers, each of which had just emptied the day
     // history: different sessions, so both count.
     if (files.allTimeHistory) {
-        const auto lines = splitLines(*files.allTimeHistory);
+        const auto lines = format::splitLines(*files.allTimeHistory);
         for (std::size_t i = 1; i < lines.size(); ++i) {
             if (blank(lines[i]))
                 continue;
-            if (const auto entry = entryOf(lines[i]))
+            if (const auto entry = format::readAllTimeEntry(lines[i]))
                 totals[entry->date] += entry->seconds;
             else
                 ++history.skippedLines;
@@ -116,8 +65,10 @@ History parseHistory(const HistoryFiles& files) {
     }
 
     if (files.dayHistory && files.settings) {
-        const auto settings = splitLines(*files.settings);
-        const auto storedDate = dateOf(settings.size() > 3 ? settings[3] : std::string_view());
+        const auto settings = format::splitLines(*files.settings);
+        const auto dateLine = static_cast<std::size_t>(StoredDateLine);
+        const auto storedDate =
+            format::readDate(dateLine < settings.size() ? settings[dateLine] : std::string_view());
         if (!storedDate)
             ++history.skippedLines;
 
@@ -125,11 +76,11 @@ History parseHistory(const HistoryFiles& files) {
         // start from the clean template, so the last total written is the day's total so far,
         // whatever line 0 counts.
         long long dayTotal = 0;
-        const auto lines = splitLines(*files.dayHistory);
+        const auto lines = format::splitLines(*files.dayHistory);
         for (std::size_t i = 1; storedDate && i < lines.size(); ++i) {
             if (blank(lines[i]))
                 continue;
-            if (const auto seconds = secondsOf(lines[i]))
+            if (const auto seconds = format::readTotalSeconds(lines[i]))
                 dayTotal = *seconds;
             else
                 ++history.skippedLines;
@@ -150,3 +101,5 @@ History parseHistory(const HistoryFiles& files) {
         history.days.push_back({date, seconds});
     return history;
 }
+
+} // namespace report

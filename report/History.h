@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace report {
+
 struct DayTotal {
     QDate date;
     long long seconds = 0;
@@ -48,6 +50,4 @@ inline History loadHistory() {
     return parseHistory(readHistoryFiles());
 }
 
-// The seconds of a time as the timer writes it ("7:05:00", or the bare count "0" of a day with
-// no session), or nothing when the timer could not read it either.
-std::optional<long long> secondsOf(std::string_view timeText);
+} // namespace report

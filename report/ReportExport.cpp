@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+namespace report {
+
 namespace {
 
 void tell(const QString& message) {
@@ -46,3 +48,5 @@ int runExports(const ReportOptions& options, QDate today) {
     }
     return 0;
 }
+
+} // namespace report

@@ -7,6 +7,10 @@
 
 #include <QDate>
 
+namespace report {
+
 // Messages go to stderr. The exit code: 0 when every file was written, 1 when a file could not
 // be read or written, 2 when the range is empty.
 int runExports(const ReportOptions& options, QDate today);
+
+} // namespace report

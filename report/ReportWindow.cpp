@@ -18,6 +18,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+namespace report {
+
 namespace {
 
 const QString Title = QStringLiteral("VAROZ — отчёт");
@@ -208,3 +210,5 @@ bool ReportWindow::savePng(const QString& path) {
 bool ReportWindow::saveSvg(const QString& path) {
     return save(path, dayChartSvg(chart_->days()));
 }
+
+} // namespace report

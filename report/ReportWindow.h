@@ -8,10 +8,13 @@
 
 #include <QWidget>
 
-class DayChartWidget;
 class QDateEdit;
 class QLabel;
 class QTableWidget;
+
+namespace report {
+
+class DayChartWidget;
 
 class ReportWindow : public QWidget {
     Q_OBJECT
@@ -43,3 +46,5 @@ private:
     QLabel* longestLabel_;
     QLabel* noteLabel_;
 };
+
+} // namespace report

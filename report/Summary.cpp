@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace report {
+
 namespace {
 
 QDate mondayOf(QDate date) {
@@ -77,3 +79,5 @@ QString durationText(long long seconds) {
         .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
+
+} // namespace report

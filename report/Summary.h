@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+namespace report {
+
 struct DateRange {
     QDate from;
     QDate to;
@@ -55,3 +57,5 @@ DateRange defaultRange(const std::vector<DayTotal>& days, std::optional<QDate> f
 
 // "H:MM:SS" with as many hours as it takes ("41:30:05" for a week).
 QString durationText(long long seconds);
+
+} // namespace report

@@ -13,13 +13,13 @@ int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    CommandLine commandLine;
+    report::CommandLine commandLine;
     if (!commandLine.parse(arguments)) {
         std::fprintf(stderr, "varoz-report: %s\nTry 'varoz-report --help'.\n",
                      qUtf8Printable(commandLine.errorText()));
         return 2;
     }
-    const ReportOptions& options = commandLine.options();
+    const report::ReportOptions& options = commandLine.options();
 
     if (options.help) {
         QCoreApplication app(argc, argv);
@@ -30,20 +30,21 @@ int main(int argc, char** argv) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication app(argc, argv);
-        return runExports(options, localToday());
+        return report::runExports(options, report::localToday());
     }
     if (options.exports()) {
         QCoreApplication app(argc, argv);
-        return runExports(options, localToday());
+        return report::runExports(options, report::localToday());
     }
 
     QApplication app(argc, argv);
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("varoz")));
-    History history = loadHistory();
-    DateRange range = defaultRange(history.days, options.from, options.to, localToday());
+    report::History history = report::loadHistory();
+    report::DateRange range =
+        report::defaultRange(history.days, options.from, options.to, report::localToday());
     if (range.from > range.to)
         range.from = range.to;
-    ReportWindow window(std::move(history), range);
+    report::ReportWindow window(std::move(history), range);
     window.show();
     return QApplication::exec();
 }

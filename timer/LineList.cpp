@@ -6,19 +6,11 @@
 
 namespace {
 
-// Splits bytes at every CR LF, lone CR and lone LF.
-std::vector<std::string> splitLines(std::string_view bytes) {
-    std::vector<std::string> lines(1);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-            lines.emplace_back();
-        } else {
-            lines.back().push_back(c);
-        }
-    }
+// The lines of bytes, each a copy the list owns.
+std::vector<std::string> ownedLines(std::string_view bytes) {
+    std::vector<std::string> lines;
+    for (const std::string_view line : common::history::splitLines(bytes))
+        lines.emplace_back(line);
     return lines;
 }
 
@@ -32,7 +24,7 @@ std::size_t textSize(const std::vector<std::string>& lines) {
 } // namespace
 
 LineList::LineList(std::string_view builtIn, QObject* parent)
-    : QObject(parent), lines_(splitLines(builtIn)) {}
+    : QObject(parent), lines_(ownedLines(builtIn)) {}
 
 std::string LineList::emptyLines(int count, std::string_view before) {
     std::string text(before);
@@ -56,7 +48,7 @@ void LineList::replaceLine(long long index, std::string_view text) {
 
 void LineList::loadFile(std::string_view windowsPath) {
     try {
-        auto lines = splitLines(platform::readWholeFile(windowsPath, Capacity));
+        auto lines = ownedLines(platform::readWholeFile(windowsPath, Capacity));
         if (textSize(lines) > Capacity)
             throw platform::CapacityError();
         lines_ = std::move(lines);
@@ -96,7 +88,7 @@ std::string LineList::text() const {
 }
 
 void LineList::setText(std::string_view bytes) {
-    lines_ = splitLines(bytes);
+    lines_ = ownedLines(bytes);
     emit changed();
 }
 

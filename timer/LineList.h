@@ -1,8 +1,11 @@
 // An ordered list of text lines held whole in memory and copied to and from one data file.
 // Lines are numbered from 0 and live in fixed slots: reading past the last line gives the empty
 // text and writing past it does nothing, so only loading a file changes the number of lines.
-// The text is kept as Windows-1251 bytes, with CR LF between lines, exactly as in the file.
+// The text is kept as Windows-1251 bytes, with CR LF between lines, exactly as in the file; it
+// splits into lines as every data file does (common/HistoryFormat.h).
 #pragma once
+
+#include "common/HistoryFormat.h"
 
 #include <QObject>
 #include <QString>
@@ -14,9 +17,8 @@ class LineList : public QObject {
     Q_OBJECT
 
 public:
-    // The largest text a list holds, in bytes with CR LF breaks: far above any data file of the
-    // timer (a day history is about 2 KB), low enough that a stray huge file is refused.
-    static constexpr std::size_t Capacity = 4 * 1024 * 1024;
+    // The largest text a list holds, in bytes with CR LF breaks: the data files' own limit.
+    static constexpr std::size_t Capacity = common::history::MaxFileBytes;
     // Reading a line gives at most this many characters of it.
     static constexpr std::size_t MaxLineLength = 4096;
 

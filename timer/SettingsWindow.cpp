@@ -1,6 +1,6 @@
 #include "SettingsWindow.h"
 
-#include "SettingsLines.h"
+#include "common/SettingsLines.h"
 #include "platform/Cp1251.h"
 #include "platform/ErrorBox.h"
 #include "platform/Fonts.h"

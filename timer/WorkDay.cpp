@@ -2,6 +2,7 @@
 
 #include "DataFiles.h"
 #include "Reminders.h"
+#include "common/HistoryFormat.h"
 #include "common/InstallPaths.h"
 #include "platform/AccessPassword.h"
 #include "platform/Errors.h"
@@ -163,7 +164,8 @@ void WorkDay::closeStoredDay() {
                                             "The day is not closed, as \"" + std::string(file) +
                                                 "\" " + startupFault(list->origin()));
     }
-    const std::string entry = storedDate() + "  -  " + dayHistory_.lineAt(sessionCount_);
+    const std::string entry =
+        common::history::allTimeEntryText(storedDate(), dayHistory_.lineAt(sessionCount_));
     std::string recovered;
     if (isKeptDataFile(allTimeHistory_, install::AllTimeHistoryFile)) {
         recovered = saveRecoveryFile(install::AllTimeHistoryFile, entry + "\r\n");

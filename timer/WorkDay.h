@@ -12,8 +12,8 @@
 
 #include "LineList.h"
 #include "SettingsEntry.h"
-#include "SettingsLines.h"
 #include "TimerSound.h"
+#include "common/SettingsLines.h"
 #include "common/TimeText.h"
 
 #include <QObject>

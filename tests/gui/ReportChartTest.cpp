@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace report;
+
 struct Bar {
     int left = 0;
     int right = 0;

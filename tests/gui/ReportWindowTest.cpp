@@ -13,6 +13,7 @@
 
 namespace {
 
+using namespace report;
 using testing_support::crlf;
 
 History historyOf(const std::string& allTime, const std::string& dayHistory,

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
+namespace report {
+
 // Readable failures: "2026-12-14 28800".
 void PrintTo(const DayTotal& day, std::ostream* out) {
     *out << day.date.toString(Qt::ISODate).toStdString() << ' ' << day.seconds;
@@ -20,8 +22,11 @@ void PrintTo(const PeriodTotal& period, std::ostream* out) {
     *out << period.start.toString(Qt::ISODate).toStdString() << ' ' << period.seconds;
 }
 
+} // namespace report
+
 namespace {
 
+using namespace report;
 using testing_support::crlf;
 using testing_support::TempDriveC;
 

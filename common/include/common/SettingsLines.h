@@ -1,6 +1,7 @@
 // The settings file ("mofft.opt"), one value per line: its first line only names the file, the
 // others hold these values. Times are written as the clock shows them ("8:00:00"), periods as
-// durations ("1:00:00"), the date as "DD.MM.YYYY".
+// durations ("1:00:00"), the date as "DD.MM.YYYY". The timer reads and writes them; the report
+// reads the stored date, to place the day history's total.
 #pragma once
 
 enum SettingsLine : long long {

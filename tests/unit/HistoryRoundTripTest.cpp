@@ -5,7 +5,6 @@
 #include "History.h"
 #include "TestSupport.h"
 #include "WorkDay.h"
-#include "common/InstallPaths.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -80,7 +79,7 @@ protected:
         clock.setTime(at.hour, at.minute, at.second);
     }
 
-    // Starts the timer as the program does: the day, then the all-time history's window.
+    // Starts the timer as the program does: the day, then the all-time history.
     void load(const RoundTripCase& c) {
         testing_support::installDataFiles(drive, dateText(StoredDay));
         if (!c.dayHistory.empty())
@@ -88,7 +87,7 @@ protected:
         if (!c.allTimeHistory.empty())
             drive.write("mhfai.his", c.allTimeHistory);
         day.load();
-        day.allTimeHistory().loadFile(common::install::AllTimeHistoryFile);
+        day.loadAllTimeHistory();
     }
 
     // A session as the window drives it: Start, the ticks up to the stop, Stop.

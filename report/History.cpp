@@ -16,10 +16,12 @@ namespace {
 
 // Far above any history the timer keeps, the limit of the timer's own lists.
 constexpr std::size_t MaxFileBytes = 4 * 1024 * 1024;
+// A save of the timer's takes milliseconds; the report waits that long for one to end.
+constexpr std::chrono::milliseconds SaveWait(2000);
 
 std::optional<std::string> readFile(std::string_view windowsPath, QStringList& problems) {
     try {
-        return platform::readWholeFile(windowsPath, MaxFileBytes);
+        return platform::readWholeFile(windowsPath, MaxFileBytes, SaveWait);
     } catch (const platform::Error& error) {
         problems << platform::fromCp1251(error.what());
         return std::nullopt;

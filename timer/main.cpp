@@ -46,6 +46,12 @@ int main(int argc, char** argv) {
         platform::postRaiseRequest(Title);
         return 0;
     }
+    // Without the title's lock and endpoint the timer could neither keep a second copy out
+    // nor hear the uninstaller: it does not run.
+    if (const auto& failure = quitRequests.failure()) {
+        platform::showFatalStartupError(*failure);
+        return 1;
+    }
     platform::SessionEnd sessionEnd;
 
     std::unique_ptr<platform::SoundOutput> sound;

@@ -1,7 +1,6 @@
 #include "platform/QuitEndpoint.h"
 
 #include "FileDescriptor.h"
-#include "platform/Clock.h"
 #include "platform/RuntimeFolder.h"
 
 #include <QSocketNotifier>
@@ -175,6 +174,14 @@ bool postRequest(const QString& applicationTitle, std::string_view line) {
 
 std::atomic<int> endpointsMade{0};
 
+// Milliseconds on the system's steady clock: the time a connection is given is real time, as
+// the timers that enforce it run in real time.
+long long steadyMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
 
 // One accepted connection, read as its bytes come until its time is up.
@@ -285,7 +292,7 @@ void QuitEndpoint::acceptConnections(std::vector<Request>& taken) {
         }
         auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
         connections_.push_back(std::make_unique<Connection>(
-            Connection{fd, notifier, monotonicMilliseconds() + RequestTimeoutMilliseconds, {}}));
+            Connection{fd, notifier, steadyMilliseconds() + RequestTimeoutMilliseconds, {}}));
         Connection* connection = connections_.back().get();
         connect(notifier, &QSocketNotifier::activated, this, [this, connection] {
             std::vector<Request> requests;
@@ -324,7 +331,7 @@ void QuitEndpoint::serve(Connection* connection, std::vector<Request>& taken) {
 }
 
 void QuitEndpoint::expireConnections(std::vector<Request>& taken) {
-    const long long now = monotonicMilliseconds();
+    const long long now = steadyMilliseconds();
     std::vector<Connection*> expired;
     for (const auto& connection : connections_)
         if (connection->deadline <= now)
@@ -369,7 +376,7 @@ void QuitEndpoint::scheduleExpiry() {
     for (const auto& connection : connections_)
         earliest = std::min(earliest, connection->deadline);
     const long long wait =
-        std::clamp(earliest - monotonicMilliseconds(), 0LL, RequestTimeoutMilliseconds);
+        std::clamp(earliest - steadyMilliseconds(), 0LL, RequestTimeoutMilliseconds);
     expiryTimer_->start(static_cast<int>(wait));
 }
 

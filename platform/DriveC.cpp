@@ -1,12 +1,40 @@
 #include "platform/DriveC.h"
 
 #include <cstdlib>
+#include <mutex>
+#include <string>
 
 namespace platform {
 
+namespace {
+
+// A relative VAROZ_DRIVE_C is taken from the folder the program started in, once: the same
+// value always means the same folder for the whole run, and a program started from another
+// working directory is given the absolute form (see runAndWait).
+std::filesystem::path absoluteOnce(const std::string& configured) {
+    static std::mutex guard;
+    static std::string seen;
+    static std::filesystem::path absolute;
+    const std::lock_guard lock(guard);
+    if (configured != seen || absolute.empty()) {
+        std::error_code error;
+        std::filesystem::path made = std::filesystem::absolute(configured, error);
+        // Without a working directory there is nothing to resolve against; the relative form
+        // then stays, as every path of the program would.
+        absolute = error ? std::filesystem::path(configured) : made.lexically_normal();
+        seen = configured;
+    }
+    return absolute;
+}
+
+} // namespace
+
 std::filesystem::path driveCRoot() {
-    if (const char* configured = std::getenv("VAROZ_DRIVE_C"); configured && *configured)
-        return configured;
+    if (const char* configured = std::getenv("VAROZ_DRIVE_C"); configured && *configured) {
+        if (*configured == '/')
+            return configured;
+        return absoluteOnce(configured);
+    }
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
         return std::filesystem::path(data) / "ZUL" / "drive_c";
     const char* home = std::getenv("HOME");

@@ -21,6 +21,9 @@ FileOpenError::FileOpenError(std::string_view path, std::string_view reason)
 FileCreateError::FileCreateError(std::string_view path, std::string_view reason)
     : Error("FileCreateError", quoted("Cannot create file", path, reason)) {}
 
+FolderError::FolderError(std::string_view path, std::string_view reason)
+    : Error("FolderError", quoted("Cannot use folder", path, reason)) {}
+
 WriteError::WriteError() : Error("WriteError", "Stream write error") {}
 
 CapacityError::CapacityError() : Error("CapacityError", "Text exceeds memo capacity") {}

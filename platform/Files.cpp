@@ -1,5 +1,6 @@
 #include "platform/Files.h"
 
+#include "FileDescriptor.h"
 #include "platform/DriveC.h"
 #include "platform/Errors.h"
 
@@ -7,45 +8,23 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
-#include <utility>
 
 namespace platform {
 
 namespace {
 
-// Closes a descriptor when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
+// How often a reader that waits for a save in progress looks again.
+constexpr auto SaveWaitStep = std::chrono::milliseconds(20);
+// What a reader says when a save in progress outlasts its wait.
+constexpr std::string_view BusyReason = "The file is busy: another program is saving it";
 
 // A saver that was killed while writing leaves its temporary file behind. A live saver holds
 // its temporary file locked from making it until it has renamed it, so a temporary file of the
-// same target that can be locked belongs to no live saver and is removed.
+// same target that can be locked belongs to no live saver and is removed. Only regular files
+// are looked at: anything else of such a name (a named pipe, a link) is not ours and is left
+// alone, never opened.
 void removeLeftovers(const std::filesystem::path& folder, const std::string& prefix) {
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
@@ -53,8 +32,12 @@ void removeLeftovers(const std::filesystem::path& folder, const std::string& pre
         const std::string name = entry->path().filename().string();
         if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
             continue;
-        Descriptor leftover(::open(entry->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-        if (leftover.get() >= 0 && ::flock(leftover.get(), LOCK_EX | LOCK_NB) == 0)
+        struct stat found {};
+        if (::lstat(entry->path().c_str(), &found) != 0 || !S_ISREG(found.st_mode))
+            continue;
+        const OpenedFile leftover = openRegularFile(entry->path().c_str(), O_RDONLY | O_NOFOLLOW);
+        if (leftover.fd.valid() && sameFile(leftover.info, found) &&
+            ::flock(leftover.fd.get(), LOCK_EX | LOCK_NB) == 0)
             ::unlink(entry->path().c_str());
     }
 }
@@ -67,7 +50,7 @@ int makeTemporary(std::string& pattern) {
     for (;;) {
         pattern = model;
         Descriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
-        if (fd.get() < 0)
+        if (!fd.valid())
             return -1;
         struct stat info {};
         if (::flock(fd.get(), LOCK_EX) != 0 || ::fstat(fd.get(), &info) != 0)
@@ -77,36 +60,95 @@ int makeTemporary(std::string& pattern) {
     }
 }
 
-void syncFolder(const std::filesystem::path& folder) {
-    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0)
-        ::fsync(dir.get());
+// Where a save of a data file goes, found before anything is written: the file's own path, or,
+// when the file is a link, the regular file of the user's own that it leads to, so that the new
+// content replaces the target beside it and the link stays. An existing target is open and
+// locked against other savers and readers until the save has renamed its new content into place.
+struct SaveTarget {
+    std::filesystem::path path;
+    Descriptor existing;
+    // The permissions of the new content: the old file's, or those a new file gets.
+    mode_t mode = 0666;
+};
+
+SaveTarget findSaveTarget(std::string_view windowsPath) {
+    const auto path = hostPath(windowsPath);
+    if (!path)
+        throw FileCreateError(windowsPath, reasonText(ENOENT));
+    SaveTarget target{*path, Descriptor(), 0666};
+
+    struct stat entry {};
+    if (::lstat(path->c_str(), &entry) != 0) {
+        if (errno != ENOENT)
+            throw FileCreateError(windowsPath, reasonText(errno));
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        target.mode = 0666 & ~mask;
+        return target;
+    }
+
+    OpenedFile opened;
+    if (S_ISLNK(entry.st_mode)) {
+        struct stat linked {};
+        if (::stat(path->c_str(), &linked) != 0 && errno == ENOENT)
+            throw FileCreateError(windowsPath, "Is a symbolic link to a missing file");
+        opened = openRegularFile(path->c_str(), O_WRONLY);
+        if (!opened.fd.valid())
+            throw FileCreateError(windowsPath, opened.failure);
+        // Replacing another user's file would give it to this user, and a link of the user's
+        // own folder is no reason to write into another user's.
+        if (opened.info.st_uid != ::geteuid())
+            throw FileCreateError(windowsPath, "Is a symbolic link to a file of another user");
+        const auto linkedPath = pathOfOpened(opened.fd.get(), opened.info, *path);
+        if (!linkedPath)
+            throw FileCreateError(windowsPath, reasonText(EAGAIN));
+        target.path = *linkedPath;
+    } else {
+        // Opening the existing file for writing refuses a file that may not be written, as
+        // creating it in place would.
+        opened = openRegularFile(path->c_str(), O_WRONLY | O_NOFOLLOW);
+        if (!opened.fd.valid())
+            throw FileCreateError(windowsPath, opened.failure);
+    }
+    if (::flock(opened.fd.get(), LOCK_EX | LOCK_NB) != 0)
+        throw FileCreateError(windowsPath, reasonText(errno));
+    target.existing = std::move(opened.fd);
+    target.mode = opened.info.st_mode & 07777;
+    return target;
 }
 
 } // namespace
 
-std::string readWholeFile(std::string_view windowsPath, std::size_t maxBytes) {
+std::string readWholeFile(std::string_view windowsPath, std::size_t maxBytes,
+                          std::chrono::milliseconds waitForSave) {
     const auto path = hostPath(windowsPath);
     if (!path)
         throw FileOpenError(windowsPath, reasonText(ENOENT));
-    Descriptor fd(::open(path->c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0)
-        throw FileOpenError(windowsPath, reasonText(errno));
-    // Readers share the file; a save in progress holds it exclusively.
-    if (::flock(fd.get(), LOCK_SH | LOCK_NB) != 0)
-        throw FileOpenError(windowsPath, reasonText(errno));
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
-        throw FileOpenError(windowsPath, reasonText(errno));
-    if (S_ISDIR(info.st_mode))
-        throw FileOpenError(windowsPath, reasonText(EISDIR));
-    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes)
+    const auto deadline = std::chrono::steady_clock::now() + waitForSave;
+    OpenedFile opened;
+    for (;;) {
+        opened = openRegularFile(path->c_str(), O_RDONLY);
+        if (!opened.fd.valid())
+            throw FileOpenError(windowsPath, opened.failure);
+        // Readers share the file; a save in progress holds it exclusively. A reader that waits
+        // opens the path again each time, so that it reads what the save has put there.
+        if (::flock(opened.fd.get(), LOCK_SH | LOCK_NB) == 0)
+            break;
+        if (errno != EWOULDBLOCK)
+            throw FileOpenError(windowsPath, reasonText(errno));
+        if (waitForSave <= std::chrono::milliseconds::zero())
+            throw FileOpenError(windowsPath, reasonText(EWOULDBLOCK));
+        if (std::chrono::steady_clock::now() >= deadline)
+            throw FileOpenError(windowsPath, BusyReason);
+        std::this_thread::sleep_for(SaveWaitStep);
+    }
+    if (static_cast<std::uintmax_t>(opened.info.st_size) > maxBytes)
         throw CapacityError();
 
     std::string bytes;
     char buffer[65536];
     for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        const ssize_t got = ::read(opened.fd.get(), buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -121,52 +163,36 @@ std::string readWholeFile(std::string_view windowsPath, std::size_t maxBytes) {
 }
 
 void writeWholeFile(std::string_view windowsPath, std::string_view bytes) {
-    const auto path = hostPath(windowsPath);
-    if (!path)
-        throw FileCreateError(windowsPath, reasonText(ENOENT));
+    const SaveTarget target = findSaveTarget(windowsPath);
 
-    // Open the existing file for writing first: this refuses a file that may not be written
-    // (or is a folder) as creating it in place would, and its lock keeps other savers out.
-    mode_t mode = 0666;
-    Descriptor existing(::open(path->c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
-    if (existing.get() < 0 && errno != ENOENT)
-        throw FileCreateError(windowsPath, reasonText(errno));
-    if (existing.get() >= 0) {
-        if (::flock(existing.get(), LOCK_EX | LOCK_NB) != 0)
-            throw FileCreateError(windowsPath, reasonText(errno));
-        struct stat info {};
-        if (::fstat(existing.get(), &info) == 0)
-            mode = info.st_mode & 07777;
-    }
-
-    const std::filesystem::path folder = path->parent_path();
+    const std::filesystem::path folder = target.path.parent_path();
     // Appended rather than concatenated: g++ 12 misreads "." + std::string as an overlap.
     std::string prefix(".");
-    prefix.append(path->filename().string()).append(".");
+    prefix.append(target.path.filename().string()).append(".");
     removeLeftovers(folder, prefix);
     std::string temporary = (folder / (prefix + "XXXXXX")).string();
     Descriptor out(makeTemporary(temporary));
-    if (out.get() < 0)
+    if (!out.valid())
         throw FileCreateError(windowsPath, reasonText(errno));
-    if (existing.get() >= 0)
-        ::fchmod(out.get(), mode);
-    else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(out.get(), mode & ~mask);
-    }
+    ::fchmod(out.get(), target.mode);
 
     if (!writeAll(out.get(), bytes) || ::fsync(out.get()) != 0) {
         ::unlink(temporary.c_str());
         throw WriteError();
     }
     // The temporary file stays open, and so locked, until it has its final name.
-    if (::rename(temporary.c_str(), path->c_str()) != 0) {
+    if (::rename(temporary.c_str(), target.path.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
         throw FileCreateError(windowsPath, reasonText(error));
     }
     syncFolder(folder);
+}
+
+void checkSavable(std::string_view windowsPath) {
+    const SaveTarget target = findSaveTarget(windowsPath);
+    if (::faccessat(AT_FDCWD, target.path.parent_path().c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        throw FileCreateError(windowsPath, reasonText(errno));
 }
 
 bool fileExists(std::string_view windowsPath) {

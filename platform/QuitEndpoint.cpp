@@ -1,6 +1,10 @@
 #include "platform/QuitEndpoint.h"
 
+#include "FileDescriptor.h"
+#include "platform/RuntimeFolder.h"
+
 #include <QSocketNotifier>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -8,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <optional>
 #include <signal.h>
 #include <string>
 #include <string_view>
@@ -23,41 +26,25 @@ namespace platform {
 
 namespace {
 
-// The requests: a line each, one per connection.
-constexpr std::string_view QuitLine = "quit\n";
-constexpr std::string_view RaiseLine = "raise\n";
-// A client that sends more than this without a line break is not one of ours.
-constexpr std::size_t MaxLine = 64;
-// Connections taken in one go, so that a flood cannot keep the program busy.
-constexpr int MaxWaiting = 64;
 constexpr int Backlog = 16;
+// After the system refused a new connection for want of descriptors or memory, the endpoint
+// waits this long before it takes connections again; the refused one waits in the queue.
+constexpr int AcceptPauseMilliseconds = 250;
 // How long a raise request is tried again while the program that holds the title starts.
 constexpr int RaiseAttempts = 50;
 constexpr auto RaiseRetryDelay = std::chrono::milliseconds(20);
-
-// The folder of the user's endpoints, made when missing. Empty when it exists but is not a
-// folder owned by the user, so that nobody else can put a socket there.
-std::optional<std::filesystem::path> endpointFolder() {
-    std::filesystem::path folder;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/')
-        folder = std::filesystem::path(runtime) / "ZUL";
-    else
-        folder = std::filesystem::path("/tmp") / ("zul-" + std::to_string(::getuid()));
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return std::nullopt;
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
-        return std::nullopt;
-    if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
-        return std::nullopt;
-    return folder;
-}
 
 // The start of the endpoint names of a title: "<title>.".
 std::string namePrefix(const QString& applicationTitle) {
     std::string prefix = applicationTitle.toUtf8().toStdString();
     std::replace(prefix.begin(), prefix.end(), '/', '_');
     return prefix + '.';
+}
+
+// The folder of the endpoints of a title: long enough names for the longest endpoint name,
+// ".<title>.<pid>-<count>" with ten digits each.
+std::filesystem::path endpointFolder(const std::string& prefix) {
+    return userRuntimeFolder(1 + prefix.size() + 10 + 1 + 10);
 }
 
 // The process id in an endpoint name "<title>.<pid>" or "<title>.<pid>-<n>"; empty for any
@@ -88,7 +75,7 @@ bool sameUser(int socketDescriptor) {
     ucred peer{};
     socklen_t size = sizeof peer;
     return ::getsockopt(socketDescriptor, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
-           peer.uid == ::getuid();
+           peer.uid == ::geteuid();
 }
 
 // The address of a socket file; empty when the path is too long for one.
@@ -103,19 +90,33 @@ std::optional<sockaddr_un> socketAddress(const std::filesystem::path& path) {
 }
 
 // Takes the title for this process: a lock on "<title>.lock" beside the endpoints, which the
-// system lets go when the process ends, however it ends. The descriptor of the held lock, -1
-// when another process holds it, or -2 when it cannot be had at all.
+// system lets go when the process ends, however it ends. The descriptor of the held lock, or -1
+// when another process holds it. Throws FileOpenError when the lock file is not a regular file
+// of the user's own (a link, a named pipe): following it could let two programs hold "the" lock
+// on different files.
 int takeTitle(const std::filesystem::path& folder, const std::string& prefix) {
     const std::filesystem::path path = folder / (prefix + "lock");
     // Not inherited: a program this one starts must not hold the title after it ends.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return -2;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-        return fd;
-    const bool held = errno == EWOULDBLOCK;
-    ::close(fd);
-    return held ? -1 : -2;
+    Descriptor fd(::open(path.c_str(),
+                         O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600));
+    struct stat info {};
+    if (!fd.valid()) {
+        const int error = errno;
+        if (::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+            throw FileOpenError(path.string(), notRegularReason(info.st_mode));
+        throw FileOpenError(path.string(), reasonText(error));
+    }
+    if (::fstat(fd.get(), &info) != 0)
+        throw FileOpenError(path.string(), reasonText(errno));
+    if (!S_ISREG(info.st_mode))
+        throw FileOpenError(path.string(), notRegularReason(info.st_mode));
+    if (info.st_uid != ::geteuid())
+        throw FileOpenError(path.string(), "Owned by another user");
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
+        return fd.release();
+    if (errno == EWOULDBLOCK)
+        return -1;
+    throw FileOpenError(path.string(), reasonText(errno));
 }
 
 enum class Delivery { Sent, Refused, Failed };
@@ -127,29 +128,31 @@ Delivery sendRequest(const std::filesystem::path& path, std::string_view line) {
     const auto address = socketAddress(path);
     if (!address)
         return Delivery::Failed;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
+    const Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!fd.valid())
         return Delivery::Failed;
-    Delivery result = Delivery::Failed;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
-        result = errno == ECONNREFUSED ? Delivery::Refused : Delivery::Failed;
-    else if (sameUser(fd) && ::send(fd, line.data(), line.size(), MSG_NOSIGNAL) ==
-                                 static_cast<ssize_t>(line.size()))
-        result = Delivery::Sent;
-    ::close(fd);
-    return result;
+    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
+        return errno == ECONNREFUSED ? Delivery::Refused : Delivery::Failed;
+    if (sameUser(fd.get()) && ::send(fd.get(), line.data(), line.size(), MSG_NOSIGNAL) ==
+                                  static_cast<ssize_t>(line.size()))
+        return Delivery::Sent;
+    return Delivery::Failed;
 }
 
 // Sends the line to the first live endpoint of the title.
 bool postRequest(const QString& applicationTitle, std::string_view line) {
-    const auto folder = endpointFolder();
-    if (!folder)
-        return false;
     const std::string prefix = namePrefix(applicationTitle);
+    std::filesystem::path folder;
+    try {
+        folder = endpointFolder(prefix);
+    } catch (const Error&) {
+        // A folder that is not safely the user's holds no endpoint of the user's programs.
+        return false;
+    }
 
     std::vector<std::pair<std::string, pid_t>> endpoints;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(*folder, error)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
         const auto pid = endpointPid(name, prefix);
         if (pid && entry.is_socket(error))
@@ -158,7 +161,7 @@ bool postRequest(const QString& applicationTitle, std::string_view line) {
     std::sort(endpoints.begin(), endpoints.end());
 
     for (const auto& [name, pid] : endpoints) {
-        const std::filesystem::path path = *folder / name;
+        const std::filesystem::path path = folder / name;
         const Delivery delivery = sendRequest(path, line);
         if (delivery == Delivery::Sent)
             return true;
@@ -171,26 +174,39 @@ bool postRequest(const QString& applicationTitle, std::string_view line) {
 
 std::atomic<int> endpointsMade{0};
 
+// Milliseconds on the system's steady clock: the time a connection is given is real time, as
+// the timers that enforce it run in real time.
+long long steadyMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
 
-// One accepted connection, read as its bytes come.
+// One accepted connection, read as its bytes come until its time is up.
 struct QuitEndpoint::Connection {
     int fd;
     QSocketNotifier* notifier;
-    std::string received;
+    long long deadline;
+    RequestReader reader;
 };
 
 QuitEndpoint::QuitEndpoint(const QString& applicationTitle, Copies copies, QObject* parent)
     : QObject(parent) {
-    const auto folder = endpointFolder();
-    if (!folder)
-        return;
+    try {
+        openEndpoint(applicationTitle, copies);
+    } catch (const Error& error) {
+        failure_ = error;
+    }
+}
+
+void QuitEndpoint::openEndpoint(const QString& applicationTitle, Copies copies) {
     const std::string prefix = namePrefix(applicationTitle);
+    const std::filesystem::path folder = endpointFolder(prefix);
     if (copies == Copies::OnlyOne) {
-        lock_ = takeTitle(*folder, prefix);
+        lock_ = takeTitle(folder, prefix);
         anotherRunning_ = lock_ == -1;
-        // Without a lock of its own (no place for one) the program runs, as it would without
-        // an endpoint.
         if (anotherRunning_)
             return;
     }
@@ -200,31 +216,41 @@ QuitEndpoint::QuitEndpoint(const QString& applicationTitle, Copies copies, QObje
     std::string name = prefix + std::to_string(::getpid());
     if (count > 0)
         name += '-' + std::to_string(count);
-    const std::filesystem::path path = *folder / name;
+    const std::filesystem::path path = folder / name;
     // The socket is made under a name of its own and given its endpoint name once it listens,
     // so that a sender never finds an endpoint that refuses it because it is not ready yet.
-    const std::filesystem::path unready = *folder / ("." + name);
+    const std::filesystem::path unready = folder / ("." + name);
     const auto address = socketAddress(unready);
     if (!address)
-        return;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
-        return;
+        throw FileCreateError(unready.string(), reasonText(ENAMETOOLONG));
+    Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!fd.valid())
+        throw FileCreateError(unready.string(), reasonText(errno));
     ::unlink(unready.c_str());
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
-        ::close(fd);
-        return;
-    }
+    if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
+        throw FileCreateError(unready.string(), reasonText(errno));
     // The rename replaces a file of the endpoint's name, left by an ended program that had this
     // process id.
-    if (::chmod(unready.c_str(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd, Backlog) != 0 ||
+    if (::chmod(unready.c_str(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd.get(), Backlog) != 0 ||
         ::rename(unready.c_str(), path.c_str()) != 0) {
+        const int error = errno;
         ::unlink(unready.c_str());
-        ::close(fd);
-        return;
+        throw FileCreateError(path.string(), reasonText(error));
     }
-    listener_ = fd;
+    listener_ = fd.release();
     path_ = path;
+
+    expiryTimer_ = new QTimer(this);
+    expiryTimer_->setSingleShot(true);
+    connect(expiryTimer_, &QTimer::timeout, this, [this] {
+        std::vector<Request> taken;
+        expireConnections(taken);
+        emitRequests(taken);
+    });
+    acceptPause_ = new QTimer(this);
+    acceptPause_->setSingleShot(true);
+    acceptPause_->setInterval(AcceptPauseMilliseconds);
+    connect(acceptPause_, &QTimer::timeout, this, &QuitEndpoint::updateListening);
     listenerNotifier_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
     connect(listenerNotifier_, &QSocketNotifier::activated, this, [this] {
         std::vector<Request> taken;
@@ -246,20 +272,27 @@ QuitEndpoint::~QuitEndpoint() {
 }
 
 void QuitEndpoint::acceptConnections(std::vector<Request>& taken) {
-    for (int i = 0; i < MaxWaiting; ++i) {
+    // Connections whose time is up make room for new ones.
+    expireConnections(taken);
+    while (connections_.size() < MaxConnections) {
         const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
             // A client that gave up before it was taken is no reason to stop.
             if (errno == ECONNABORTED || errno == EINTR)
                 continue;
-            return;
+            // Out of descriptors or memory: the connection stays queued, and the listener,
+            // still readable, would wake the program again at once, for ever.
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                acceptPause_->start();
+            break;
         }
         if (!sameUser(fd)) {
             ::close(fd);
             continue;
         }
         auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-        connections_.push_back(std::make_unique<Connection>(Connection{fd, notifier, {}}));
+        connections_.push_back(std::make_unique<Connection>(
+            Connection{fd, notifier, steadyMilliseconds() + RequestTimeoutMilliseconds, {}}));
         Connection* connection = connections_.back().get();
         connect(notifier, &QSocketNotifier::activated, this, [this, connection] {
             std::vector<Request> requests;
@@ -269,37 +302,48 @@ void QuitEndpoint::acceptConnections(std::vector<Request>& taken) {
         // The request may have come with the connection.
         serve(connection, taken);
     }
+    updateListening();
+    scheduleExpiry();
 }
 
 void QuitEndpoint::serve(Connection* connection, std::vector<Request>& taken) {
-    char bytes[MaxLine + 1];
-    bool ended = false;
-    while (connection->received.size() <= MaxLine &&
-           connection->received.find('\n') == std::string::npos) {
+    char bytes[64];
+    while (connection->reader.state() == RequestReader::State::Incomplete) {
         const ssize_t size = ::read(connection->fd, bytes, sizeof bytes);
         if (size > 0) {
-            connection->received.append(bytes, static_cast<std::size_t>(size));
+            connection->reader.take(std::string_view(bytes, static_cast<std::size_t>(size)));
             continue;
         }
         if (size < 0 && errno == EINTR)
             continue;
-        // The end of the connection, or nothing more for now.
-        ended = size == 0 || errno != EAGAIN;
-        break;
+        // Nothing more for now: the rest may come later.
+        if (size < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        // The end of the connection, or a failed one.
+        connection->reader.end();
     }
-    const std::size_t lineEnd = connection->received.find('\n');
-    if (lineEnd == std::string::npos && !ended && connection->received.size() <= MaxLine)
-        return;
-    // One request per connection, its first line; the sender does not wait for more.
-    const std::string_view line =
-        lineEnd == std::string::npos
-            ? std::string_view()
-            : std::string_view(connection->received).substr(0, lineEnd + 1);
-    if (line == QuitLine)
+    // One request per connection; the sender does not wait for more.
+    if (connection->reader.state() == RequestReader::State::Quit)
         taken.push_back(Request::Quit);
-    else if (line == RaiseLine)
+    else if (connection->reader.state() == RequestReader::State::Raise)
         taken.push_back(Request::Raise);
     drop(connection);
+}
+
+void QuitEndpoint::expireConnections(std::vector<Request>& taken) {
+    const long long now = steadyMilliseconds();
+    std::vector<Connection*> expired;
+    for (const auto& connection : connections_)
+        if (connection->deadline <= now)
+            expired.push_back(connection.get());
+    for (Connection* connection : expired) {
+        // A request that came in the last moment still counts.
+        serve(connection, taken);
+        if (std::any_of(connections_.begin(), connections_.end(),
+                        [connection](const auto& each) { return each.get() == connection; }))
+            drop(connection);
+    }
+    scheduleExpiry();
 }
 
 void QuitEndpoint::drop(Connection* connection) {
@@ -311,6 +355,29 @@ void QuitEndpoint::drop(Connection* connection) {
     std::erase_if(connections_, [connection](const std::unique_ptr<Connection>& each) {
         return each.get() == connection;
     });
+    updateListening();
+    scheduleExpiry();
+}
+
+void QuitEndpoint::updateListening() {
+    if (listenerNotifier_)
+        listenerNotifier_->setEnabled(connections_.size() < MaxConnections &&
+                                      !acceptPause_->isActive());
+}
+
+void QuitEndpoint::scheduleExpiry() {
+    if (!expiryTimer_)
+        return;
+    if (connections_.empty()) {
+        expiryTimer_->stop();
+        return;
+    }
+    long long earliest = connections_.front()->deadline;
+    for (const auto& connection : connections_)
+        earliest = std::min(earliest, connection->deadline);
+    const long long wait =
+        std::clamp(earliest - steadyMilliseconds(), 0LL, RequestTimeoutMilliseconds);
+    expiryTimer_->start(static_cast<int>(wait));
 }
 
 void QuitEndpoint::emitRequests(const std::vector<Request>& taken) {
@@ -329,7 +396,7 @@ bool QuitEndpoint::takePendingRequest() {
     for (const auto& connection : connections_)
         earlier.push_back(connection.get());
     std::vector<Request> taken;
-    // Connections accepted before the wait whose line came during it; serving one drops no
+    // Connections accepted before the wait whose request came during it; serving one drops no
     // other.
     for (Connection* connection : earlier)
         serve(connection, taken);
@@ -339,14 +406,14 @@ bool QuitEndpoint::takePendingRequest() {
 }
 
 bool postQuitRequest(const QString& applicationTitle) {
-    return postRequest(applicationTitle, QuitLine);
+    return postRequest(applicationTitle, QuitRequestLine);
 }
 
 bool postRaiseRequest(const QString& applicationTitle) {
     for (int attempt = 0; attempt < RaiseAttempts; ++attempt) {
         if (attempt > 0)
             std::this_thread::sleep_for(RaiseRetryDelay);
-        if (postRequest(applicationTitle, RaiseLine))
+        if (postRequest(applicationTitle, RaiseRequestLine))
             return true;
     }
     return false;

@@ -6,7 +6,9 @@
 #include <optional>
 #include <signal.h>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
+#include <vector>
 
 extern char** environ;
 
@@ -68,6 +70,23 @@ public:
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
 };
+
+// This program's environment for a program it starts, with a relative drive C: folder made
+// absolute: the started program runs in another working directory and must find the same
+// folder.
+std::vector<std::string> childEnvironment() {
+    constexpr std::string_view DriveCVariable = "VAROZ_DRIVE_C=";
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable; ++variable) {
+        std::string_view text(*variable);
+        if (text.starts_with(DriveCVariable) && text.size() > DriveCVariable.size() &&
+            text[DriveCVariable.size()] != '/')
+            variables.push_back(std::string(DriveCVariable) + driveCRoot().string());
+        else
+            variables.emplace_back(text);
+    }
+    return variables;
+}
 
 } // namespace
 
@@ -143,10 +162,10 @@ bool runAndWait(std::string_view programPath, std::string_view parameters) {
         argvPointers.push_back(argument.data());
     argvPointers.push_back(nullptr);
 
-    // No shell in between; the program gets this program's environment, the working directory,
-    // the standard streams and no other open file, with every signal at its default and none
-    // blocked. posix_spawn reports a failed chdir or exec as its result, so a program that
-    // cannot start is told apart from one that starts and fails.
+    // No shell in between; the program gets this program's environment (with an absolute drive
+    // C: folder), the working directory, the standard streams and no other open file, with every
+    // signal at its default and none blocked. posix_spawn reports a failed chdir or exec as its
+    // result, so a program that cannot start is told apart from one that starts and fails.
     SpawnSetup setup;
     if (workingDirectory &&
         posix_spawn_file_actions_addchdir_np(&setup.actions, workingDirectory->c_str()) != 0)
@@ -161,9 +180,15 @@ bool runAndWait(std::string_view programPath, std::string_view parameters) {
     posix_spawnattr_setsigdefault(&setup.attributes, &all);
     posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
+    std::vector<std::string> environment = childEnvironment();
+    std::vector<char*> environmentPointers;
+    for (auto& variable : environment)
+        environmentPointers.push_back(variable.data());
+    environmentPointers.push_back(nullptr);
+
     pid_t child = 0;
     if (posix_spawn(&child, program->c_str(), &setup.actions, &setup.attributes,
-                    argvPointers.data(), environ) != 0)
+                    argvPointers.data(), environmentPointers.data()) != 0)
         return false;
 
     int status = 0;

@@ -1,5 +1,6 @@
 #include "platform/Sound.h"
 
+#include "FileDescriptor.h"
 #include "platform/DriveC.h"
 #include "platform/Errors.h"
 
@@ -9,7 +10,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -65,15 +65,11 @@ DecodedSound decodeFile(std::string_view windowsPath) {
     const auto path = hostPath(windowsPath);
     if (!path)
         throw openError(windowsPath, reasonText(ENOENT));
-    const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw openError(windowsPath, reasonText(errno));
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        const int reason = S_ISDIR(info.st_mode) ? EISDIR : errno;
-        ::close(fd);
-        throw openError(windowsPath, reasonText(reason));
-    }
+    // A named pipe or a device in a sound's place is refused rather than waited on.
+    OpenedFile opened = openRegularFile(path->c_str(), O_RDONLY);
+    if (!opened.fd.valid())
+        throw openError(windowsPath, opened.failure);
+    const int fd = opened.fd.release();
     std::FILE* file = ::fdopen(fd, "rb");
     if (!file) {
         const int reason = errno;

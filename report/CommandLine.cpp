@@ -22,7 +22,7 @@ CommandLine::CommandLine()
     parser_.setApplicationDescription(
         QStringLiteral("The VAROZ work history: totals per day, ISO week and month.\n"
                        "Without --csv, --png or --svg the report opens its window.\n"
-                       "DATE is YYYY-MM-DD or DD.MM.YYYY."));
+                       "DATE is YYYY-MM-DD or DD.MM.YYYY. FILE - is standard output."));
     for (const QCommandLineOption* option : {&csv_, &png_, &svg_, &from_, &to_, &help_})
         parser_.addOption(*option);
 }

@@ -1,6 +1,7 @@
 // The report's command line:
 //   varoz-report [--csv FILE] [--png FILE] [--svg FILE] [--from DATE] [--to DATE] [--help]
-// With an export option the report writes its files and ends without a window.
+// With an export option the report writes its files and ends without a window; a FILE of "-"
+// is standard output.
 #pragma once
 
 #include <QCommandLineParser>

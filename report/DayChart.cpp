@@ -26,12 +26,42 @@ QString titleOf(const std::vector<DayTotal>& days) {
     return title;
 }
 
-// Hours at the top of the axis and between grid lines: whole hours, at least one, a step that
-// keeps the grid readable for long days.
+// A day's total as the chart draws it: never below nothing or above a full day.
+long long drawnSeconds(const DayTotal& day) {
+    return std::clamp(day.seconds, 0LL, DayChartMostSeconds);
+}
+
+// Hours at the top of the axis and between grid lines: whole hours, at least one, the smallest
+// step of a day's natural divisions that needs no more than the allowed grid lines.
 std::pair<int, int> hourAxis(long long mostSeconds) {
-    const int hours = std::max(1, static_cast<int>((mostSeconds + 3599) / 3600));
-    const int step = hours <= 10 ? 1 : hours <= 20 ? 2 : 4;
+    const int hours = std::max(
+        1, static_cast<int>((std::clamp(mostSeconds, 0LL, DayChartMostSeconds) + 3599) / 3600));
+    int step = 24;
+    for (const int candidate : {1, 2, 3, 4, 6, 12, 24}) {
+        if ((hours + candidate - 1) / candidate <= DayChartMaxGridLines) {
+            step = candidate;
+            break;
+        }
+    }
     return {(hours + step - 1) / step * step, step};
+}
+
+// The note under the title: the days drawn as a full day, by date; when their dates do not fit
+// the width of the picture, as many as fit and how many there are.
+QString overFullDayNote(const std::vector<DayTotal>& days, const QFontMetrics& metrics, int width) {
+    QStringList dates;
+    for (const QDate& date : daysOverFullDay(days))
+        dates << date.toString(QStringLiteral("dd.MM.yyyy"));
+    if (dates.isEmpty())
+        return {};
+    const QString prefix = QStringLiteral("Больше 24 ч за день (показано как 24 ч): ");
+    const QString all = prefix + dates.join(QStringLiteral(", "));
+    if (metrics.horizontalAdvance(all) <= width)
+        return all;
+    const QString count = QStringLiteral(" (всего %1)").arg(dates.size());
+    const int room = width - metrics.horizontalAdvance(prefix) - metrics.horizontalAdvance(count);
+    return prefix + metrics.elidedText(dates.join(QStringLiteral(", ")), Qt::ElideRight, room) +
+           count;
 }
 
 } // namespace
@@ -50,10 +80,17 @@ void paintDayChart(QPainter& painter, const QRect& area, const std::vector<DayTo
     painter.setPen(TextColour);
     painter.drawText(QRect(area.left(), area.top() + 4, area.width(), line), Qt::AlignCenter,
                      titleOf(days));
+    int top = area.top() + line + 14;
+    const QString note = overFullDayNote(days, metrics, area.width() - 20);
+    if (!note.isEmpty()) {
+        painter.setPen(WeekendColour);
+        painter.drawText(QRect(area.left(), area.top() + 6 + line, area.width(), line),
+                         Qt::AlignCenter, note);
+        top += line + 2;
+    }
 
     const int left = area.left() + metrics.horizontalAdvance(QStringLiteral("24 ч")) + 12;
     const int right = area.right() - 10;
-    const int top = area.top() + line + 14;
     // The bars stand on this row's upper edge; the axis line is drawn in it.
     const int baseline = area.bottom() - 2 * line - 8;
     const int plotHeight = baseline - top;
@@ -65,12 +102,12 @@ void paintDayChart(QPainter& painter, const QRect& area, const std::vector<DayTo
 
     long long most = 0;
     for (const DayTotal& day : days)
-        most = std::max(most, day.seconds);
+        most = std::max(most, drawnSeconds(day));
     const auto [axisHours, step] = hourAxis(most);
     const double pixelsPerSecond = plotHeight / (axisHours * 3600.0);
 
     for (int hour = 0; hour <= axisHours; hour += step) {
-        const int y = baseline - static_cast<int>(std::lround(hour * 3600 * pixelsPerSecond));
+        const int y = baseline - static_cast<int>(std::lround(hour * 3600.0 * pixelsPerSecond));
         painter.setPen(hour == 0 ? AxisColour : GridColour);
         painter.drawLine(left, y, right, y);
         painter.setPen(TextColour);
@@ -92,9 +129,9 @@ void paintDayChart(QPainter& painter, const QRect& area, const std::vector<DayTo
         const DayTotal& day = days[static_cast<std::size_t>(i)];
         const int slotLeft = left + static_cast<int>(std::lround(i * slot));
         const int slotWidth = left + static_cast<int>(std::lround((i + 1) * slot)) - slotLeft;
-        if (day.seconds > 0) {
+        if (const long long seconds = drawnSeconds(day); seconds > 0) {
             const int height =
-                std::max(1, static_cast<int>(std::lround(day.seconds * pixelsPerSecond)));
+                std::max(1, static_cast<int>(std::lround(seconds * pixelsPerSecond)));
             painter.fillRect(
                 QRect(slotLeft + (slotWidth - barWidth) / 2, baseline - height, barWidth, height),
                 QColor(DayChartBarColour));
@@ -110,6 +147,14 @@ void paintDayChart(QPainter& painter, const QRect& area, const std::vector<DayTo
         }
     }
     painter.restore();
+}
+
+std::vector<QDate> daysOverFullDay(const std::vector<DayTotal>& days) {
+    std::vector<QDate> over;
+    for (const DayTotal& day : days)
+        if (day.seconds > DayChartMostSeconds)
+            over.push_back(day.date);
+    return over;
 }
 
 QByteArray dayChartPng(const std::vector<DayTotal>& days, QSize size) {

@@ -18,9 +18,12 @@ namespace {
 
 namespace format = common::history;
 
+// A save of the timer's takes milliseconds; the report waits that long for one to end.
+constexpr std::chrono::milliseconds SaveWait(2000);
+
 std::optional<std::string> readFile(std::string_view windowsPath, QStringList& problems) {
     try {
-        return platform::readWholeFile(windowsPath, format::MaxFileBytes);
+        return platform::readWholeFile(windowsPath, format::MaxFileBytes, SaveWait);
     } catch (const platform::Error& error) {
         problems << platform::fromCp1251(error.what());
         return std::nullopt;

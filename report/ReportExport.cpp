@@ -35,6 +35,16 @@ int runExports(const ReportOptions& options, QDate today) {
         return 2;
     }
     const auto chartDays = dailyTotals(history.days, range.to, 30);
+    if (options.needsImages()) {
+        const auto over = daysOverFullDay(chartDays);
+        QStringList dates;
+        for (const QDate& date : over)
+            dates << date.toString(Qt::ISODate);
+        if (!dates.isEmpty())
+            tell(QStringLiteral("%1 days over 24 hours drawn as 24 hours: %2")
+                     .arg(dates.size())
+                     .arg(dates.join(QStringLiteral(", "))));
+    }
     try {
         if (!options.csvPath.isEmpty())
             saveAtomically(options.csvPath, csvTable(daysIn(history.days, range)));

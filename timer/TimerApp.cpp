@@ -60,6 +60,12 @@ TimerApp::Startup TimerApp::start() {
         platform::postRaiseRequest(Title);
         return Startup::AnotherRunning;
     }
+    // Without its lock and endpoint the timer could neither keep a second copy out nor hear the
+    // uninstaller: it does not run.
+    if (const auto& failure = quitRequests_->failure()) {
+        platform::showFatalStartupError(*failure);
+        return Startup::Failed;
+    }
     sessionEnd_ = std::make_unique<platform::SessionEnd>();
     // An error box during start-up runs the event loop, and a request taken there must not be
     // lost.

@@ -10,7 +10,9 @@
 
 namespace platform {
 
-// The host folder that stands for drive C:.
+// The host folder that stands for drive C:, always absolute: a relative VAROZ_DRIVE_C is taken
+// from the working directory the first time it is read, and that folder stays the drive C:
+// folder for as long as the variable keeps that value.
 std::filesystem::path driveCRoot();
 
 // The host path of a "C:\..." path (drive letter in either case, '\' or '/' as separators).

@@ -33,6 +33,12 @@ public:
     FileCreateError(std::string_view path, std::string_view reason);
 };
 
+// A folder the programs keep for themselves cannot be made or is not safely theirs.
+class FolderError : public Error {
+public:
+    FolderError(std::string_view path, std::string_view reason);
+};
+
 // Not all bytes of a save could be written.
 class WriteError : public Error {
 public:

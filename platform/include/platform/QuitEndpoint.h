@@ -1,19 +1,28 @@
 // The requests between the programs. A running program keeps an endpoint named by its
 // application title ("VAROZ" for the timer); another program of the same user finds it by that
 // title and asks it to quit or to come to the front, without waiting for an answer. The
-// endpoints are Unix sockets in a folder of the user's own ($XDG_RUNTIME_DIR/ZUL, or
-// /tmp/zul-<uid> with mode 0700), one per running program, named "<title>.<pid>", so that a
-// socket left by a killed program can be told from a live one. Each request is one line on a
-// connection of its own: "quit" or "raise". Only a peer of the same user is heard.
+// endpoints are Unix sockets in the user's runtime folder (platform/RuntimeFolder.h), one per
+// running program, named "<title>.<pid>", so that a socket left by a killed program can be told
+// from a live one. Each request is one line on a connection of its own: "quit" or "raise". Only
+// a peer of the same user is heard.
+// Whatever a client does, an endpoint holds a handful of connections at most, drops each that
+// has not brought its request within a short time, and when the system has no descriptor left
+// for a new one it tries again a little later instead of at once: a flood of connections can
+// delay a request, never take the program's descriptors or its time.
 #pragma once
+
+#include "platform/Errors.h"
+#include "platform/RequestReader.h"
 
 #include <QObject>
 #include <QString>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QSocketNotifier;
+class QTimer;
 
 namespace platform {
 
@@ -23,10 +32,16 @@ public:
     // Whether another program of the same title and user may run beside this one.
     enum class Copies { Many, OnlyOne };
 
-    // Opens the endpoint of a program with this title. When it cannot be opened (no folder of
-    // the user's own), the program runs without one and is never asked anything. With
-    // Copies::OnlyOne, the first program of the title holds it until it ends; a later one opens
-    // no endpoint and finds anotherRunning() true.
+    // Connections held at once; more wait in the system's queue until one is done.
+    static constexpr std::size_t MaxConnections = 8;
+    // How long a connection may take to bring its request.
+    static constexpr long long RequestTimeoutMilliseconds = 2000;
+
+    // Opens the endpoint of a program with this title. When it cannot be opened, failure()
+    // says why and the program is never asked anything. With Copies::OnlyOne, the first program
+    // of the title holds it until it ends; a later one opens no endpoint and finds
+    // anotherRunning() true; one that can make sure of neither (the runtime folder or the lock
+    // is not safely the user's) has a failure().
     explicit QuitEndpoint(const QString& applicationTitle, Copies copies = Copies::Many,
                           QObject* parent = nullptr);
     ~QuitEndpoint() override;
@@ -39,6 +54,11 @@ public:
     const std::filesystem::path& socketPath() const { return path_; }
     // With Copies::OnlyOne: another running program of this user holds the title.
     bool anotherRunning() const { return anotherRunning_; }
+    // Why the endpoint could not be opened (a FolderError, FileOpenError or FileCreateError
+    // naming the folder or file); nothing when it listens or another program holds the title.
+    const std::optional<Error>& failure() const { return failure_; }
+    // Connections taken and waiting for their request.
+    std::size_t openConnections() const { return connections_.size(); }
 
     // Takes at once, without the event loop, every request that is already waiting: used right
     // after the thread was blocked, so that a request that came meanwhile is acted on before
@@ -53,20 +73,29 @@ signals:
     void raiseRequested();
 
 private:
-    enum class Request { None, Quit, Raise };
+    enum class Request { Quit, Raise };
     struct Connection;
 
+    void openEndpoint(const QString& applicationTitle, Copies copies);
     void acceptConnections(std::vector<Request>& taken);
-    // Reads what the connection has sent; a whole line, the end of the connection or too much
-    // talk ends it.
+    // Reads what the connection has sent; a whole request, a refusal or the end of the
+    // connection ends it.
     void serve(Connection* connection, std::vector<Request>& taken);
+    // Serves, then drops, the connections whose time is up.
+    void expireConnections(std::vector<Request>& taken);
     void drop(Connection* connection);
+    // Listens for new connections while there is room and no pause after a failed accept.
+    void updateListening();
+    void scheduleExpiry();
     void emitRequests(const std::vector<Request>& taken);
 
     int listener_ = -1;
     int lock_ = -1;
     bool anotherRunning_ = false;
+    std::optional<Error> failure_;
     QSocketNotifier* listenerNotifier_ = nullptr;
+    QTimer* expiryTimer_ = nullptr;
+    QTimer* acceptPause_ = nullptr;
     std::filesystem::path path_;
     std::vector<std::unique_ptr<Connection>> connections_;
 };

@@ -26,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::crlf;
 using testing_support::TempDriveC;
+using namespace report;
 
 // A user id that is not the test's: nobody.
 constexpr uid_t OtherUser = 65534;

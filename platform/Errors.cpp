@@ -26,7 +26,8 @@ FolderError::FolderError(std::string_view path, std::string_view reason)
 
 WriteError::WriteError() : Error("WriteError", "Stream write error") {}
 
-CapacityError::CapacityError() : Error("CapacityError", "Text exceeds memo capacity") {}
+CapacityError::CapacityError(std::string_view path)
+    : Error("CapacityError", quoted("Cannot open file", path, "Text exceeds memo capacity")) {}
 
 std::string reasonText(int errnoValue) {
     std::string text = std::strerror(errnoValue);

@@ -143,7 +143,7 @@ std::string readWholeFile(std::string_view windowsPath, std::size_t maxBytes,
         std::this_thread::sleep_for(SaveWaitStep);
     }
     if (static_cast<std::uintmax_t>(opened.info.st_size) > maxBytes)
-        throw CapacityError();
+        throw CapacityError(windowsPath);
 
     std::string bytes;
     char buffer[65536];
@@ -157,7 +157,7 @@ std::string readWholeFile(std::string_view windowsPath, std::size_t maxBytes,
             break;
         bytes.append(buffer, static_cast<std::size_t>(got));
         if (bytes.size() > maxBytes)
-            throw CapacityError();
+            throw CapacityError(windowsPath);
     }
     return bytes;
 }

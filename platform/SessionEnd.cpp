@@ -1,5 +1,6 @@
 #include "platform/SessionEnd.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <csignal>
@@ -36,10 +37,23 @@ SessionEnd::SessionEnd(QObject* parent) : QObject(parent) {
         for (const int number : EndingSignals)
             ::sigaction(number, &action, nullptr);
     }
-    // Only a save: when the session really ends, the session manager says so (Qt then closes
-    // the windows) or sends one of the signals above.
+    // Only a save: when the session really ends, the session manager says so, or sends one of
+    // the signals above.
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::commitDataRequest, this, &SessionEnd::saveRequested);
+    // The session manager's word that the session ends reaches the application as a quit
+    // event, on which Qt would close every window, running their close handlers with their
+    // boxes and refusals at logout. It is taken here instead, as the signals are.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+bool SessionEnd::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
+        emit ending();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 SessionEnd::~SessionEnd() {

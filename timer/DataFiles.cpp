@@ -8,15 +8,38 @@
 namespace {
 
 std::string keptReason(LineList::Origin origin, std::string_view recovered) {
-    std::string reason =
-        origin == LineList::Origin::BuiltIn
-            ? "It was not read at start-up and is kept as it was"
-            : (origin == LineList::Origin::Unusable
-                   ? "Its content could not be used at start-up and it is kept as it was"
-                   : "It could not be read at start-up and is kept as it was");
+    std::string reason;
+    switch (origin) {
+    case LineList::Origin::BuiltIn:
+        reason = "It was not read at start-up and is kept as it was";
+        break;
+    case LineList::Origin::Unusable:
+        reason = "Its content could not be used at start-up and it is kept as it was";
+        break;
+    case LineList::Origin::Unsavable:
+        reason = "It could not be saved in place at start-up and is kept as it was";
+        break;
+    case LineList::Origin::Unreadable:
+    case LineList::Origin::File:
+        reason = "It could not be read at start-up and is kept as it was";
+        break;
+    }
     if (!recovered.empty())
         reason += ". What could not be saved is in \"" + std::string(recovered) + "\"";
     return reason;
+}
+
+std::string joined(const std::exception& failure, const std::vector<std::string>& notes) {
+    std::string message = failure.what();
+    for (const std::string& note : notes)
+        message += ". " + note;
+    return message;
+}
+
+std::string kindOf(const std::exception& failure) {
+    if (const auto* error = dynamic_cast<const platform::Error*>(&failure))
+        return error->kind();
+    return "Error";
 }
 
 } // namespace
@@ -25,10 +48,16 @@ KeptDataFile::KeptDataFile(std::string_view windowsPath, LineList::Origin origin
                            std::string_view recovered)
     : platform::FileCreateError(windowsPath, keptReason(origin, recovered)) {}
 
+FailureAfterNotes::FailureAfterNotes(const std::exception& failure,
+                                     const std::vector<std::string>& notes)
+    : platform::Error(kindOf(failure), joined(failure, notes)) {}
+
 std::string startupFault(LineList::Origin origin) {
     switch (origin) {
     case LineList::Origin::Unusable:
         return "could not be used at start-up";
+    case LineList::Origin::Unsavable:
+        return "could not be saved in place at start-up";
     case LineList::Origin::BuiltIn:
         return "was not read at start-up";
     case LineList::Origin::Unreadable:
@@ -36,6 +65,25 @@ std::string startupFault(LineList::Origin origin) {
         break;
     }
     return "could not be read at start-up";
+}
+
+void refuseDayClosing(std::string_view windowsPath, LineList::Origin origin) {
+    switch (origin) {
+    case LineList::Origin::Unusable:
+        throw platform::FileCreateError(
+            windowsPath, "Its content could not be used at start-up, so the day is not closed");
+    case LineList::Origin::Unsavable:
+        throw platform::FileCreateError(
+            windowsPath, "It could not be saved in place at start-up, so the day is not closed");
+    case LineList::Origin::BuiltIn:
+        throw platform::FileOpenError(windowsPath,
+                                      "It was not read at start-up, so the day is not closed");
+    case LineList::Origin::Unreadable:
+    case LineList::Origin::File:
+        break;
+    }
+    throw platform::FileOpenError(windowsPath,
+                                  "It could not be read at start-up, so the day is not closed");
 }
 
 bool isKeptDataFile(const LineList& list, std::string_view windowsPath) {
@@ -59,4 +107,19 @@ std::string saveRecoveryFile(std::string_view windowsPath, std::string_view byte
             std::string(windowsPath) + "." + stamp + "-" + std::to_string(copy) + ".recovered";
     platform::writeWholeFile(recovery, bytes);
     return recovery;
+}
+
+std::string RecoveryFiles::save(std::string_view windowsPath, std::string_view bytes) {
+    const auto last = last_.find(windowsPath);
+    if (last != last_.end() && last->second.bytes == bytes &&
+        platform::fileExists(last->second.name))
+        return last->second.name;
+    std::string name = saveRecoveryFile(windowsPath, bytes);
+    last_[std::string(windowsPath)] = Recovered{std::string(bytes), name};
+    return name;
+}
+
+void makeRoomFor(LineList& list, long long index, std::string_view windowsPath) {
+    if (!list.grow(index + 1))
+        throw platform::FileCreateError(windowsPath, "Text exceeds memo capacity");
 }

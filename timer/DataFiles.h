@@ -1,15 +1,18 @@
 // Saving the timer's data files without ever losing what the user saved before. A list that
-// does not hold its file's own content, because the file could not be read or used at start-up,
-// is never saved over that file: the file is kept for the user to repair, and the save is
-// refused with the usual create-file message and the reason. What such a list holds that
-// cannot be lost (the sessions of the day, a closed day) goes to a recovery file beside it.
+// does not hold its file's own content, because the file could not be read, used or saved in
+// place at start-up, is never saved over that file: the file is kept for the user to repair,
+// and the save is refused with the usual create-file message and the reason. What such a list
+// holds that cannot be lost (the sessions of the day, a closed day) goes to a recovery file
+// beside it, and every message after that names the recovery file, whatever fails next.
 #pragma once
 
 #include "LineList.h"
 #include "platform/Errors.h"
 
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The refusal to save a list over its file because the file could not be read or used at
 // start-up; with the recovery file, when what could not be saved went there instead.
@@ -19,8 +22,20 @@ public:
                  std::string_view recovered = {});
 };
 
+// A failure that came after notes that must reach the user (those naming recovery files): its
+// message is the failure's, then each note, so that one box or one log line tells all of it.
+class FailureAfterNotes : public platform::Error {
+public:
+    FailureAfterNotes(const std::exception& failure, const std::vector<std::string>& notes);
+};
+
 // What went wrong with a file at start-up, for messages: "could not be read at start-up".
 std::string startupFault(LineList::Origin origin);
+
+// The refusal to close the stored day because a list it needs does not hold its file's own
+// content: names that file in the form of what went wrong with it at start-up (it could not be
+// opened, or it is kept and cannot be created over).
+[[noreturn]] void refuseDayClosing(std::string_view windowsPath, LineList::Origin origin);
 
 // Saves the list over its file; throws KeptDataFile when the file is kept for repair.
 void saveDataFile(const LineList& list, std::string_view windowsPath);
@@ -33,8 +48,20 @@ bool isKeptDataFile(const LineList& list, std::string_view windowsPath);
 // throws.
 std::string saveRecoveryFile(std::string_view windowsPath, std::string_view bytes);
 
-// Grows a history so that line index exists, as far as the list's capacity allows: a history
-// never runs out of room for its next entry.
-inline void makeRoomFor(LineList& list, long long index) {
-    list.grow(index + 1);
-}
+// The recovery files of one run of the program: bytes already recovered for a file, and still
+// there, are not written again under a new name; the name of the earlier copy is returned.
+class RecoveryFiles {
+public:
+    std::string save(std::string_view windowsPath, std::string_view bytes);
+
+private:
+    struct Recovered {
+        std::string bytes;
+        std::string name;
+    };
+    std::map<std::string, Recovered, std::less<>> last_;
+};
+
+// Grows a history so that line index exists. A history never drops its next entry: when the
+// file cannot hold it, this throws a FileCreateError naming the file, before anything changed.
+void makeRoomFor(LineList& list, long long index, std::string_view windowsPath);

@@ -48,10 +48,8 @@ void LineList::replaceLine(long long index, std::string_view text) {
 
 void LineList::loadFile(std::string_view windowsPath) {
     try {
-        auto lines = ownedLines(platform::readWholeFile(windowsPath, Capacity));
-        if (textSize(lines) > Capacity)
-            throw platform::CapacityError();
-        lines_ = std::move(lines);
+        // The limit is on the bytes as stored: a file of LF breaks is not counted as CR LF.
+        lines_ = ownedLines(platform::readWholeFile(windowsPath, Capacity));
     } catch (const platform::Error&) {
         if (origin_ != Origin::File)
             origin_ = Origin::Unreadable;

@@ -47,13 +47,15 @@ public:
         File,       // loaded from a file (its own or a template)
         Unreadable, // a load failed before any succeeded
         Unusable,   // loaded, but its content is not data the program can use
+        Unsavable,  // loaded, but the file cannot be saved where it is
     };
     Origin origin() const { return origin_; }
     // Whether the text came from a file (its own or a template) rather than being built in.
     bool loadedFromFile() const { return origin_ == Origin::File; }
     // Takes the text as not the file's own after all: for a file that was read but whose content
-    // is not data the program can use, so that it is kept for the user and never saved over.
-    void disownFile() { origin_ = Origin::Unusable; }
+    // is not data the program can use (Unusable) or that cannot be saved where it is
+    // (Unsavable), so that it is kept for the user and never saved over.
+    void disownFile(Origin why = Origin::Unusable) { origin_ = why; }
 
     int lineCount() const { return static_cast<int>(lines_.size()); }
     std::string text() const;

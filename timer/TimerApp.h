@@ -13,7 +13,9 @@
 //   the main window's close saves, and tells in boxes what went wrong; a save that fails keeps
 //     the window open;
 //   a quit request (from the uninstaller) saves nothing: the files are about to be removed;
-//   the session's end (SIGTERM, SIGHUP, SIGINT) saves, and tells the log what went wrong;
+//   the session's end (SIGTERM, SIGHUP, SIGINT, or the session manager ending the session, on
+//     which Qt would otherwise close the windows) saves, and tells the log what went wrong,
+//     without a box and without refusing: the timer never holds up the end of the session;
 //   a quit request or the session's end during start-up ends the timer as soon as start-up is
 //     back from its box, without saving: nothing has been recorded yet.
 // The log is standard error, one "VAROZ: ..." line per message; what could not be saved over a

@@ -10,6 +10,7 @@
 #include "platform/Integer.h"
 
 #include <QByteArray>
+#include <optional>
 #include <utility>
 
 using common::currentTime;
@@ -28,6 +29,28 @@ const std::string BuiltInDayHistory = LineList::emptyLines(216);
 const std::string BuiltInSettings = LineList::emptyLines(
     17, "opt\r\n0:00:10\r\n0:00:15\r\n29.06.2007\r\n0:00:00\r\n0:00:00\r\n0:00:00\r\n");
 const std::string BuiltInAllTimeHistory = LineList::emptyLines(66, "1\r\n");
+
+// The count in a history's line 0. One below 0 or beyond what the file can hold is damage, not
+// a count: it is refused as a text that is no integer.
+long long entryCount(const LineList& history) {
+    const std::string text = history.lineAt(0);
+    const long long count = platform::toInteger(text);
+    if (count < 0 || count > common::history::MaxEntryCount)
+        throw platform::ConvertError("'" + text + "' is not a valid integer value");
+    return count;
+}
+
+// A list read from a file that cannot be saved where it is (platform::checkSavable) is kept for
+// the user like one that could not be read; the reason is returned for the start-up box.
+std::optional<platform::FileCreateError> keepUnsavable(LineList& list, std::string_view file) {
+    try {
+        platform::checkSavable(file);
+    } catch (const platform::FileCreateError& error) {
+        list.disownFile(LineList::Origin::Unsavable);
+        return error;
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -69,20 +92,30 @@ void WorkDay::loadFiles() {
     dateShown_ = todayText();
     dayHistory_.loadFile(install::DayHistoryFile);
     try {
-        sessionCount_ = platform::toInteger(dayHistory_.lineAt(0));
+        sessionCount_ = entryCount(dayHistory_);
     } catch (const platform::ConvertError&) {
         // A day history whose count cannot be read is not one to record sessions in: the file
         // is kept as it is for the user to repair.
         dayHistory_.disownFile();
         throw;
     }
+    // A file that cannot be saved in place does not end the load: the day it holds is shown
+    // and counted on, and its box comes once the load is done.
+    auto unsavable = keepUnsavable(dayHistory_, install::DayHistoryFile);
     settings_.loadFile(install::SettingsFile);
+    const auto unsavableSettings = keepUnsavable(settings_, install::SettingsFile);
+    if (!unsavable)
+        unsavable = unsavableSettings;
     if (storedDate() == todayText())
         todayTotal_ = dayHistory_.lineAt(sessionCount_);
+    if (unsavable)
+        throw *unsavable;
 }
 
 void WorkDay::loadAllTimeHistory() {
     allTimeHistory_.loadFile(install::AllTimeHistoryFile);
+    if (const auto unsavable = keepUnsavable(allTimeHistory_, install::AllTimeHistoryFile))
+        throw *unsavable;
 }
 
 void WorkDay::rememberStartUpTexts() {
@@ -160,27 +193,38 @@ void WorkDay::closeStoredDay() {
     for (const auto& [list, file] : {std::pair{&dayHistory_, install::DayHistoryFile},
                                      std::pair{&settings_, install::SettingsFile}}) {
         if (!list->loadedFromFile())
-            throw platform::FileCreateError(install::AllTimeHistoryFile,
-                                            "The day is not closed, as \"" + std::string(file) +
-                                                "\" " + startupFault(list->origin()));
+            refuseDayClosing(file, list->origin());
     }
     const std::string entry =
         common::history::allTimeEntryText(storedDate(), dayHistory_.lineAt(sessionCount_));
     std::string recovered;
     if (isKeptDataFile(allTimeHistory_, install::AllTimeHistoryFile)) {
-        recovered = saveRecoveryFile(install::AllTimeHistoryFile, entry + "\r\n");
+        recovered = recoveries_.save(install::AllTimeHistoryFile, entry + "\r\n");
     } else {
-        const long long entries = platform::toInteger(allTimeHistory_.lineAt(0));
-        makeRoomFor(allTimeHistory_, entries + 1);
+        // Both checks come before any change: a count that is damage, or a history with no room
+        // left, keeps the day where it is.
+        const long long entries = entryCount(allTimeHistory_);
+        makeRoomFor(allTimeHistory_, entries + 1, install::AllTimeHistoryFile);
         allTimeHistory_.replaceLine(entries + 1, entry);
         allTimeHistory_.replaceLine(0, std::to_string(entries + 1));
     }
+    const std::string keptNote =
+        recovered.empty()
+            ? std::string()
+            : KeptDataFile(install::AllTimeHistoryFile, allTimeHistory_.origin(), recovered).what();
     settings_.replaceLine(StoredDateLine, todayText());
     todayTotal_ = Zero;
     sessionCount_ = 0;
-    dayHistory_.loadFile(install::CleanTemplateFile);
-    saveDataFile(dayHistory_, install::DayHistoryFile);
-    if (!recovered.empty())
+    try {
+        dayHistory_.loadFile(install::CleanTemplateFile);
+        saveDataFile(dayHistory_, install::DayHistoryFile);
+    } catch (const std::exception& failure) {
+        // The closed day is in its recovery file only: the message must still say where.
+        if (keptNote.empty())
+            throw;
+        throw FailureAfterNotes(failure, {keptNote});
+    }
+    if (!keptNote.empty())
         throw KeptDataFile(install::AllTimeHistoryFile, allTimeHistory_.origin(), recovered);
     saveDataFile(allTimeHistory_, install::AllTimeHistoryFile);
 }
@@ -188,11 +232,11 @@ void WorkDay::closeStoredDay() {
 // The total is added up from the elapsed text of the last tick, not from a fresh reading of the
 // clock; the break counts from now.
 void WorkDay::recordSession() {
+    makeRoomFor(dayHistory_, sessionCount_ + 1, install::DayHistoryFile);
     running_ = false;
     todayTotal_ = formatTime(parseTime(todayTotal_) + parseTime(elapsedText_));
     startTime_ = formatTime(currentTime());
     stopOffered_ = false;
-    makeRoomFor(dayHistory_, sessionCount_ + 1);
     dayHistory_.replaceLine(sessionCount_ + 1, todayTotal_);
     sessionCount_ = sessionCount_ + 1;
 }
@@ -262,10 +306,11 @@ std::vector<std::string> WorkDay::saveProgress() {
     if (running_) {
         try {
             const std::string total = formatTime(parseTime(todayTotal_) + parseTime(elapsedText_));
-            makeRoomFor(progress, sessionCount_ + 1);
+            makeRoomFor(progress, sessionCount_ + 1, install::DayHistoryFile);
             progress.replaceLine(++sessions, total);
-        } catch (const platform::ConvertError&) {
-            // A total that cannot be added up is Stop's to report; the rest is saved.
+        } catch (const platform::Error&) {
+            // A total that cannot be added up, or a history with no room for it, is Stop's to
+            // report; the rest is saved.
             sessions = sessionCount_;
         }
     }
@@ -275,19 +320,30 @@ std::vector<std::string> WorkDay::saveProgress() {
 
 std::vector<std::string> WorkDay::saveLists(const std::string& dayText, bool dayChanged) {
     std::vector<std::string> kept;
-    const auto save = [&kept](const LineList& list, std::string_view file, const std::string& text,
-                              bool changed) {
+    const auto save = [this, &kept](const LineList& list, std::string_view file,
+                                    const std::string& text, bool changed) {
         if (!isKeptDataFile(list, file)) {
             platform::writeWholeFile(file, text);
             return;
         }
+        // A file start-up did not get to, left as it was, is no news: the box of the file that
+        // stopped start-up has said so.
+        if (list.origin() == LineList::Origin::BuiltIn && !changed)
+            return;
         // What changed since start-up is not lost: it goes beside the file that is kept.
-        const std::string recovered = changed ? saveRecoveryFile(file, text) : "";
+        const std::string recovered = changed ? recoveries_.save(file, text) : "";
         kept.push_back(KeptDataFile(file, list.origin(), recovered).what());
     };
-    save(dayHistory_, install::DayHistoryFile, dayText, dayChanged);
-    save(settings_, install::SettingsFile, settings_.text(),
-         settings_.text() != settingsAtStartUp_);
+    try {
+        save(dayHistory_, install::DayHistoryFile, dayText, dayChanged);
+        save(settings_, install::SettingsFile, settings_.text(),
+             settings_.text() != settingsAtStartUp_);
+    } catch (const std::exception& failure) {
+        // A recovery file written before the failure is named with it.
+        if (kept.empty())
+            throw;
+        throw FailureAfterNotes(failure, kept);
+    }
     return kept;
 }
 

@@ -10,6 +10,7 @@
 // throws and ends the operation there; the steps before it keep their effect.
 #pragma once
 
+#include "DataFiles.h"
 #include "LineList.h"
 #include "SettingsEntry.h"
 #include "TimerSound.h"
@@ -66,7 +67,8 @@ public:
     // At close and at the end of the user's session: records a running session, then saves the
     // day history and the settings. A file that could not be read or used at start-up is kept
     // as it was, and the list, when it changed since start-up, goes to a recovery file beside
-    // it; the notes returned say so, one per kept file. Any other failure throws.
+    // it; the notes returned say so, one per kept file (none for a file start-up did not get to
+    // and that nothing changed). Any other failure throws, with the notes so far in its message.
     std::vector<std::string> saveAll();
     // At the session manager's save request (a checkpoint, or a logout that may still be
     // cancelled): saves as saveAll does, with a running session counted up to the last tick, but
@@ -137,4 +139,6 @@ private:
     // The lists as start-up left them: a list kept for repair is recovered only when it changed.
     std::string dayHistoryAtStartUp_;
     std::string settingsAtStartUp_;
+    // Each content is recovered once: a further close or checkpoint names the same file.
+    RecoveryFiles recoveries_;
 };

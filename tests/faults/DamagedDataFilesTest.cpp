@@ -22,11 +22,9 @@ const std::string Folder = "C:\\Program Files\\ZUL\\VAROZ\\";
 QString openFailed(const std::string& file, const std::string& reason) {
     return QString::fromStdString("Cannot open file \"" + Folder + file + "\". " + reason + ".");
 }
-// Why a file is kept as it was: it could not be read, its content could not be used, or it
-// was not read because start-up stopped before it.
+// Why a file is kept as it was: it could not be read, or its content could not be used.
 const std::string Unreadable = "It could not be read at start-up and is kept as it was";
 const std::string Unusable = "Its content could not be used at start-up and it is kept as it was";
-const std::string NotRead = "It was not read at start-up and is kept as it was";
 QString kept(const std::string& file, const std::string& reason, const std::string& recovery = "") {
     std::string message = "Cannot create file \"" + Folder + file + "\". " + reason;
     // The box adds no full stop after a closing quote.
@@ -35,12 +33,17 @@ QString kept(const std::string& file, const std::string& reason, const std::stri
                                       recovery + "\"");
     return QString::fromStdString(message + ".");
 }
+// The refusal to close the day names the day history in the form of what went wrong with it.
 QString dayNotClosed(const std::string& fault) {
-    return QString::fromStdString("Cannot create file \"" + Folder +
-                                  "mhfai.his\". The day is not closed, as \"" + Folder +
-                                  "mhf.his\" " + fault + " at start-up.");
+    const std::string form =
+        fault == "could not be used" ? "Cannot create file" : "Cannot open file";
+    const std::string it = fault == "could not be used" ? "Its content" : "It";
+    return QString::fromStdString(form + " \"" + Folder + "mhf.his\". " + it + " " + fault +
+                                  " at start-up, so the day is not closed.");
 }
-const QString TooLarge = QStringLiteral("Text exceeds memo capacity.");
+QString tooLargeMessage(const std::string& file) {
+    return openFailed(file, "Text exceeds memo capacity");
+}
 QString notInteger(const std::string& line) {
     return "'" + platform::fromCp1251(line) + QStringLiteral("' is not a valid integer value.");
 }
@@ -239,11 +242,10 @@ std::vector<DamageCase> damageCases() {
     const auto cr = [](const std::string& text) { return withBreaks(text, "\r"); };
     const auto countX = [](const std::string& text) { return replaceLine0(text, "x"); };
     const auto tooLarge = bytes(std::string(5 * 1024 * 1024, 'a'));
-    // Under the capacity as bytes, over it once every LF has become CR LF.
-    std::string lfLines;
-    for (int i = 0; i < 520000; ++i)
-        lfLines += "0:10:00\n";
-    const auto lfPastCapacity = bytes(lfLines);
+    // Under the capacity as stored, over it were every LF counted as CR LF.
+    const auto lfOverHalfTheCapacity = [](const std::string& text) {
+        return withBreaks(text, "\n") + std::string(2'200'000, '\n');
+    };
 
     const std::string today = "15.12.2026";
     const std::string yesterday = "14.12.2026";
@@ -252,8 +254,7 @@ std::vector<DamageCase> damageCases() {
     const std::string dayRecovery = "mhf.his.2026-12-15-1020.recovered";
     const auto dayHistoryKept = [&](const std::string& reason, const std::string& fault) {
         return std::vector<QString>{dayNotClosed(fault), kept("mhf.his", reason),
-                                    kept("mhf.his", reason, dayRecovery),
-                                    kept("mofft.opt", NotRead)};
+                                    kept("mhf.his", reason, dayRecovery)};
     };
     const std::vector<QString> dayHistoryUnreadable =
         dayHistoryKept(Unreadable, "could not be read");
@@ -358,23 +359,22 @@ std::vector<DamageCase> damageCases() {
          Damage::Bytes,
          tooLarge,
          today,
-         {TooLarge},
+         {tooLargeMessage("mhf.his")},
          true,
          dayHistoryUnreadable,
          true,
          {},
          sessionRecovered},
-        {"DayHistoryLfBreaksPastCapacity",
-         "mhf.his",
+        {"AllTimeHistoryLfBreaksOverHalfTheCapacity",
+         "mhfai.his",
          Damage::Bytes,
-         lfPastCapacity,
+         lfOverHalfTheCapacity,
          today,
-         {TooLarge},
-         true,
-         dayHistoryUnreadable,
+         {},
          true,
          {},
-         sessionRecovered},
+         true,
+         sessionAfterToday},
         {"DayHistoryLfBreaks",
          "mhf.his",
          Damage::Bytes,
@@ -421,7 +421,7 @@ std::vector<DamageCase> damageCases() {
          Damage::Bytes,
          tooLarge,
          today,
-         {TooLarge},
+         {tooLargeMessage("mofft.opt")},
          false,
          {kept("mofft.opt", Unreadable)},
          true,
@@ -476,7 +476,7 @@ std::vector<DamageCase> damageCases() {
          Damage::Bytes,
          tooLarge,
          yesterday,
-         {TooLarge},
+         {tooLargeMessage("mhfai.his")},
          true,
          allTimeUnreadable,
          true,

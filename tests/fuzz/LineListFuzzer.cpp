@@ -123,13 +123,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         list.loadFile(file.windowsPath);
     } catch (const platform::CapacityError&) {
-        require(expected.size() > LineList::Capacity, "only a text over capacity is refused",
-                input);
+        require(input.size() > LineList::Capacity, "only a file over capacity is refused", input);
         return 0;
     } catch (...) {
         fuzz::fail("loadFile throws nothing but CapacityError", input);
     }
-    require(expected.size() <= LineList::Capacity, "a text over capacity is refused", input);
+    // The capacity counts the bytes as stored, whatever their line breaks become.
+    require(input.size() <= LineList::Capacity, "a file over capacity is refused", input);
     require(list.loadedFromFile(), "a loaded list says it came from a file", input);
     requireLines(list, lines, input);
     require(list.text() == expected, "the text is the lines joined by CR LF", input);

@@ -222,14 +222,13 @@ TEST_F(MainWindowTest, CloseGoesOnWhenAFileIsKeptForRepair) {
     MainWindow& f = start();
     errors.clear();
     EXPECT_TRUE(f.close());
-    // One box for each file kept as it was.
+    // One box, for the file kept as it was: the settings start-up did not get to are left as
+    // they were without a word.
     EXPECT_EQ(errors.messages(),
               (std::vector<QString>{
                   QStringLiteral("Cannot create file \"C:\\Program Files\\ZUL\\VAROZ\\mhf.his\". "
                                  "Its content could not be used at start-up and it is kept as it "
-                                 "was."),
-                  QStringLiteral("Cannot create file \"C:\\Program Files\\ZUL\\VAROZ\\mofft.opt\". "
-                                 "It was not read at start-up and is kept as it was.")}));
+                                 "was.")}));
     EXPECT_EQ(drive.read("mhf.his"), crlf({"x", "0:10:00"}));
 }
 

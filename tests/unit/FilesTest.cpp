@@ -113,7 +113,7 @@ TEST(Files, ReadRefusesFilesAboveTheLimitWithoutReadingThem) {
     TempDriveC drive;
     drive.write("mhf.his", std::string(101, 'x'));
     EXPECT_EQ(messageOf<platform::CapacityError>([] { platform::readWholeFile(Path, 100); }),
-              "Text exceeds memo capacity");
+              "Cannot open file \"" + std::string(Path) + "\". Text exceeds memo capacity");
     drive.write("mhf.his", std::string(100, 'x'));
     EXPECT_EQ(platform::readWholeFile(Path, 100).size(), 100u);
 }

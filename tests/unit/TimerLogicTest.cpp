@@ -103,12 +103,19 @@ TEST(DataFiles, BuiltInContentNeverReplacesAnExistingFile) {
 
 TEST(DataFiles, HistoriesGrowToTakeTheirNextEntry) {
     LineList history("0\r\n\r\n");
-    makeRoomFor(history, 5);
+    makeRoomFor(history, 5, History);
     history.replaceLine(5, "0:10:00");
     EXPECT_EQ(history.lineCount(), 6);
     EXPECT_EQ(history.lineAt(5), "0:10:00");
-    // A count far beyond any real history does not grow the list past its capacity.
-    makeRoomFor(history, 2'147'483'647LL + 1);
+    // A count far beyond any real history does not grow the list past its capacity, and says so
+    // rather than letting the entry be dropped.
+    try {
+        makeRoomFor(history, 2'147'483'647LL + 1, History);
+        ADD_FAILURE() << "no refusal";
+    } catch (const platform::FileCreateError& error) {
+        EXPECT_EQ(std::string(error.what()), "Cannot create file \"" + std::string(History) +
+                                                 "\". Text exceeds memo capacity");
+    }
     EXPECT_EQ(history.lineCount(), 6);
 }
 

@@ -12,11 +12,13 @@
 #include <QObject>
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -138,6 +140,72 @@ protected:
     testing_support::FixedClock clock{{2026, 12, 15, 9, 15, 0, 0}};
     WorkDay day;
     Events events;
+};
+
+const std::string Folder = "C:\\Program Files\\ZUL\\VAROZ\\";
+
+// The refusal names the file start-up could not use, in the form of what went wrong with it.
+std::string dayNotClosed(const std::string& file, const std::string& fault) {
+    if (fault == "could not be used")
+        return "Cannot create file \"" + Folder + file +
+               "\". Its content could not be used at start-up, so the day is not closed";
+    return "Cannot open file \"" + Folder + file + "\". It " + fault +
+           " at start-up, so the day is not closed";
+}
+std::string kept(const std::string& file, const std::string& reason,
+                 const std::string& recovery = "") {
+    std::string note = "Cannot create file \"" + Folder + file + "\". " + reason;
+    if (!recovery.empty())
+        note += ". What could not be saved is in \"" + Folder + recovery + "\"";
+    return note;
+}
+const std::string Unusable = "Its content could not be used at start-up and it is kept as it was";
+const std::string Unreadable = "It could not be read at start-up and is kept as it was";
+const std::string Unsavable = "It could not be saved in place at start-up and is kept as it was";
+
+void makeFolder(const testing_support::TempDriveC& drive, const char* file) {
+    std::filesystem::remove(drive.installed(file));
+    std::filesystem::create_directory(drive.installed(file));
+}
+
+// Links a data file of the installation to a file elsewhere that can be read but not saved in
+// place: a file of another user (when the test runs as root), or one in a folder the user may
+// not write in. The folder is made writable again when the test ends.
+class UnsavableLink {
+public:
+    UnsavableLink(const testing_support::TempDriveC& drive, const char* file,
+                  const std::string& bytes)
+        : folder_(drive.root() / "elsewhere") {
+        std::filesystem::create_directory(folder_);
+        const auto target = folder_ / file;
+        { std::ofstream(target, std::ios::binary) << bytes; }
+        std::filesystem::remove(drive.installed(file));
+        std::filesystem::create_symlink(target, drive.installed(file));
+        if (::geteuid() == 0)
+            EXPECT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+        else
+            std::filesystem::permissions(folder_, std::filesystem::perms::owner_read |
+                                                      std::filesystem::perms::owner_exec);
+    }
+    ~UnsavableLink() {
+        std::error_code ignored;
+        std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, ignored);
+    }
+    UnsavableLink(const UnsavableLink&) = delete;
+    UnsavableLink& operator=(const UnsavableLink&) = delete;
+
+    std::string read(const char* file) const {
+        std::ifstream in(folder_ / file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Why a save is refused, as the platform says it.
+    std::string reason() const {
+        return ::geteuid() == 0 ? "Is a symbolic link to a file of another user"
+                                : "Permission denied";
+    }
+
+private:
+    std::filesystem::path folder_;
 };
 
 // Start-up: what the day holds after loading, and whether it greets.
@@ -408,18 +476,57 @@ INSTANTIATE_TEST_SUITE_P(
                      "15.12.2026", "0:00:00", true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(WorkDayTest, AnUnreadableAllTimeCountChangesNothing) {
+// Counts in line 0 that no history of the file's size can have: text, below zero, or more
+// entries than a file of the capacity has line breaks.
+class DamagedCount : public WorkDayTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(DamagedCount, InTheAllTimeHistoryLeavesTheDayInTheDayHistory) {
     testing_support::installDataFiles(drive, "14.12.2026");
     drive.write("mhf.his", crlf({"1", "0:10:00", ""}));
-    drive.write("mhfai.his", crlf({"five", ""}));
+    drive.write("mhfai.his", crlf({GetParam(), ""}));
     reload();
     at(9, 30, 0);
-    EXPECT_EQ(failureOf([this] { day.start(); }), "'five' is not a valid integer value");
+    EXPECT_EQ(failureOf([this] { day.start(); }),
+              "'" + std::string(GetParam()) + "' is not a valid integer value");
     EXPECT_TRUE(day.running());
     EXPECT_EQ(day.storedDate(), "14.12.2026");
     EXPECT_EQ(day.todayTotal(), "0:00:00");
     EXPECT_EQ(drive.read("mhf.his"), crlf({"1", "0:10:00", ""}));
-    EXPECT_EQ(drive.read("mhfai.his"), crlf({"five", ""}));
+    EXPECT_EQ(drive.read("mhfai.his"), crlf({GetParam(), ""}));
+}
+
+TEST_P(DamagedCount, InTheDayHistoryKeepsTheFileAndRecoversTheDay) {
+    testing_support::installDataFiles(drive, "15.12.2026");
+    const std::string damaged = crlf({GetParam(), "0:07:00", ""});
+    drive.write("mhf.his", damaged);
+    EXPECT_EQ(reload(), "'" + std::string(GetParam()) + "' is not a valid integer value");
+    at(9, 30, 0);
+    EXPECT_EQ(failureOf([this] { day.start(); }),
+              "Cannot create file \"" + Folder +
+                  "mhf.his\". Its content could not be used at start-up, so the day is not closed");
+    tickAt(9, 40, 0);
+    EXPECT_EQ(failureOf([this] { day.stop(); }), kept("mhf.his", Unusable));
+    at(9, 45, 0);
+    EXPECT_EQ(day.saveAll(),
+              Events{kept("mhf.his", Unusable, "mhf.his.2026-12-15-0945.recovered")});
+    EXPECT_EQ(drive.read("mhf.his"), damaged);
+    EXPECT_EQ(LineList(drive.read("mhf.his.2026-12-15-0945.recovered")).lineAt(1), "0:10:00");
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, DamagedCount,
+                         testing::Values("five", "-1", "3000000", "2097153", "99999999999"),
+                         [](const auto& info) {
+                             const std::string count = info.param;
+                             return count == "five"   ? std::string("Text")
+                                    : count[0] == '-' ? "Minus" + count.substr(1)
+                                                      : "Count" + count;
+                         });
+
+TEST_F(WorkDayTest, TheLargestCountAFileCanHoldIsTakenAsOne) {
+    testing_support::installDataFiles(drive, "15.12.2026");
+    drive.write("mhf.his", crlf({"2097152", ""}));
+    EXPECT_EQ(reload(), "");
+    EXPECT_EQ(day.sessionCount(), 2097152);
 }
 
 // "C" of the all-time history: from the template, unless the file is kept for repair.
@@ -569,28 +676,6 @@ TEST_P(KeptFiles, AreNeverWrittenOverAndNothingRecordedIsLost) {
               5 + recoveries);
 }
 
-const std::string Folder = "C:\\Program Files\\ZUL\\VAROZ\\";
-
-std::string dayNotClosed(const std::string& file, const std::string& fault) {
-    return "Cannot create file \"" + Folder + "mhfai.his\". The day is not closed, as \"" + Folder +
-           file + "\" " + fault + " at start-up";
-}
-std::string kept(const std::string& file, const std::string& reason,
-                 const std::string& recovery = "") {
-    std::string note = "Cannot create file \"" + Folder + file + "\". " + reason;
-    if (!recovery.empty())
-        note += ". What could not be saved is in \"" + Folder + recovery + "\"";
-    return note;
-}
-const std::string Unusable = "Its content could not be used at start-up and it is kept as it was";
-const std::string Unreadable = "It could not be read at start-up and is kept as it was";
-const std::string NotRead = "It was not read at start-up and is kept as it was";
-
-void makeFolder(const testing_support::TempDriveC& drive, const char* file) {
-    std::filesystem::remove(drive.installed(file));
-    std::filesystem::create_directory(drive.installed(file));
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeptFiles,
     testing::Values(KeptCase{"DayHistoryCountNotANumber",
@@ -601,8 +686,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "15.12.2026",
                              dayNotClosed("mhf.his", "could not be used"),
                              kept("mhf.his", Unusable),
-                             {kept("mhf.his", Unusable, "mhf.his.2026-12-15-0955.recovered"),
-                              kept("mofft.opt", NotRead)},
+                             {kept("mhf.his", Unusable, "mhf.his.2026-12-15-0955.recovered")},
                              {{"mhf.his.2026-12-15-0955.recovered", crlf({"1", "0:20:00"})}}},
                     KeptCase{"DayHistoryUnreadable",
                              "mhf.his",
@@ -610,8 +694,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "15.12.2026",
                              dayNotClosed("mhf.his", "could not be read"),
                              kept("mhf.his", Unreadable),
-                             {kept("mhf.his", Unreadable, "mhf.his.2026-12-15-0955.recovered"),
-                              kept("mofft.opt", NotRead)},
+                             {kept("mhf.his", Unreadable, "mhf.his.2026-12-15-0955.recovered")},
                              {{"mhf.his.2026-12-15-0955.recovered",
                                crlf({"1", "0:20:00"}) + emptyHistory(215).substr(1)}}},
                     KeptCase{"SettingsUnreadable",
@@ -647,10 +730,166 @@ TEST_F(WorkDayTest, ChangedSettingsOfAKeptFileAreRecoveredToo) {
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0], kept("mofft.opt", Unreadable, "mofft.opt.2026-12-15-1800.recovered"));
     EXPECT_EQ(LineList(drive.read("mofft.opt.2026-12-15-1800.recovered")).lineAt(1), "0:45:00");
-    // A second close in the same minute does not overwrite the first recovery.
+    // A further close with the same settings names the same copy instead of writing another.
+    at(18, 5, 0);
+    EXPECT_EQ(day.saveAll(), notes);
+    EXPECT_FALSE(drive.exists("mofft.opt.2026-12-15-1805.recovered"));
+    // New settings in the same minute as the first copy go beside it, not over it.
+    at(18, 0, 30);
+    typeWorkPeriod("0:55:00");
     EXPECT_EQ(day.saveAll()[0],
               kept("mofft.opt", Unreadable, "mofft.opt.2026-12-15-1800-2.recovered"));
+    EXPECT_EQ(LineList(drive.read("mofft.opt.2026-12-15-1800.recovered")).lineAt(1), "0:45:00");
+    EXPECT_EQ(LineList(drive.read("mofft.opt.2026-12-15-1800-2.recovered")).lineAt(1), "0:55:00");
 }
+
+TEST_F(WorkDayTest, CheckpointsAndTheCloseRecoverTheSameDayOnce) {
+    testing_support::installDataFiles(drive, "15.12.2026");
+    drive.write("mhf.his", crlf({"x", ""}));
+    reload();
+    // The day cannot be closed without the day history; the session runs all the same.
+    at(10, 0, 0);
+    EXPECT_NE(failureOf([this] { day.start(); }), "");
+    tickAt(10, 20, 0);
+    const Events first = day.saveProgress();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0], kept("mhf.his", Unusable, "mhf.his.2026-12-15-1020.recovered"));
+    at(10, 30, 0);
+    EXPECT_EQ(day.saveProgress(), first) << "no tick since: the same content";
+    // The close records the session up to the same last tick: still the same content.
+    EXPECT_EQ(day.saveAll(), first);
+    EXPECT_EQ(day.saveAll(), first);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drive.installed("")),
+                            std::filesystem::directory_iterator()),
+              6);
+}
+
+// Whatever fails after a recovery file was written, the message names it.
+struct FailureAfterRecoveryCase {
+    const char* name;
+    const char* storedDate;
+    std::function<void(const testing_support::TempDriveC&)> damage;  // before start-up
+    std::function<void(const testing_support::TempDriveC&)> breakIt; // after start-up
+    std::function<std::string(WorkDay&)> operation;                  // its failure
+    std::string failure;
+    std::string recovery;             // its name; it holds what could not be saved
+    bool unsavableDayHistory = false; // the day history reads but cannot be saved in place
+};
+
+void PrintTo(const FailureAfterRecoveryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FailureAfterRecovery : public WorkDayTest,
+                             public testing::WithParamInterface<FailureAfterRecoveryCase> {};
+
+TEST_P(FailureAfterRecovery, StillNamesTheRecoveryFile) {
+    const FailureAfterRecoveryCase& c = GetParam();
+    testing_support::installDataFiles(drive, c.storedDate);
+    drive.write("mhf.his", crlf({"1", "0:45:00", ""}));
+    c.damage(drive);
+    std::optional<UnsavableLink> link;
+    if (c.unsavableDayHistory)
+        link.emplace(drive, "mhf.his", crlf({"1", "0:45:00", ""}));
+    reload();
+    c.breakIt(drive);
+    at(9, 30, 0);
+    EXPECT_EQ(c.operation(day), c.failure);
+    EXPECT_TRUE(drive.exists(c.recovery));
+}
+
+const std::string ClosedDayRecovered =
+    kept("mhfai.his", Unreadable, "mhfai.his.2026-12-15-0930.recovered");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailureAfterRecovery,
+    testing::Values(
+        FailureAfterRecoveryCase{
+            "ClosingTheDayWithoutTheCleanTemplate", "14.12.2026",
+            [](const auto& drive) { makeFolder(drive, "mhfai.his"); },
+            [](const auto& drive) { std::filesystem::remove(drive.installed("mcfft.his")); },
+            [](WorkDay& day) { return failureOf([&] { day.start(); }); },
+            "Cannot open file \"" + Folder + "mcfft.his\". No such file or directory. " +
+                ClosedDayRecovered,
+            "mhfai.his.2026-12-15-0930.recovered"},
+        FailureAfterRecoveryCase{"ClosingTheDayWhenTheDayHistoryCannotBeSaved", "14.12.2026",
+                                 [](const auto& drive) { makeFolder(drive, "mhfai.his"); },
+                                 [](const auto& drive) { makeFolder(drive, "mhf.his"); },
+                                 [](WorkDay& day) { return failureOf([&] { day.start(); }); },
+                                 "Cannot create file \"" + Folder + "mhf.his\". Is a directory. " +
+                                     ClosedDayRecovered,
+                                 "mhfai.his.2026-12-15-0930.recovered"},
+        FailureAfterRecoveryCase{
+            "CloseWhenTheSettingsCannotBeSaved", "15.12.2026", [](const auto&) {},
+            [](const auto& drive) { makeFolder(drive, "mofft.opt"); },
+            [](WorkDay& day) {
+                day.start();
+                day.tick();
+                return failureOf([&] { day.saveAll(); });
+            },
+            "Cannot create file \"" + Folder + "mofft.opt\". Is a directory. " +
+                kept("mhf.his", Unsavable, "mhf.his.2026-12-15-0930.recovered"),
+            "mhf.his.2026-12-15-0930.recovered", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A data file linked to a file that cannot be saved in place is kept from start-up, as an
+// unreadable one is: its content is used, nothing is written over it, and the close goes on
+// with what changed in a recovery file.
+struct UnsavableCase {
+    const char* name;
+    const char* file;
+    std::string content;
+    std::string todayTotal;
+    std::string stopFailure;
+    Events notes;
+};
+
+void PrintTo(const UnsavableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnsavableDataFile : public WorkDayTest, public testing::WithParamInterface<UnsavableCase> {};
+
+TEST_P(UnsavableDataFile, IsKeptFromStartUpAndNeverMakesTheCloseRefuse) {
+    const UnsavableCase& c = GetParam();
+    testing_support::installDataFiles(drive, "15.12.2026");
+    drive.write("mhf.his", crlf({"1", "0:45:00", ""}));
+    const UnsavableLink link(drive, c.file, c.content);
+    const std::string refusal = "Cannot create file \"" + Folder + c.file + "\". " + link.reason();
+    const std::string loadFailure = failureOf([this] { day.load(); });
+    const std::string allTimeFailure = failureOf([this] { day.loadAllTimeHistory(); });
+    EXPECT_EQ(std::string(c.file) == "mhfai.his" ? allTimeFailure : loadFailure, refusal);
+    EXPECT_EQ(day.todayTotal(), c.todayTotal);
+    startAt(9, 30, 0);
+    tickAt(9, 40, 0);
+    at(9, 40, 0, 500);
+    EXPECT_EQ(failureOf([this] { day.stop(); }), c.stopFailure);
+    at(9, 45, 0);
+    EXPECT_EQ(day.saveAll(), c.notes);
+    EXPECT_EQ(link.read(c.file), c.content);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnsavableDataFile,
+                         testing::Values(UnsavableCase{"DayHistory",
+                                                       "mhf.his",
+                                                       crlf({"1", "0:45:00", ""}),
+                                                       "0:45:00",
+                                                       kept("mhf.his", Unsavable),
+                                                       {kept("mhf.his", Unsavable,
+                                                             "mhf.his.2026-12-15-0945.recovered")}},
+                                         UnsavableCase{"Settings",
+                                                       "mofft.opt",
+                                                       settingsFile("15.12.2026"),
+                                                       "0:45:00",
+                                                       "",
+                                                       {kept("mofft.opt", Unsavable)}},
+                                         UnsavableCase{"AllTimeHistory",
+                                                       "mhfai.his",
+                                                       crlf({"1", "14.12.2026  -  1:00:00", ""}),
+                                                       "0:45:00",
+                                                       "",
+                                                       {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // What the tick decides.
 

@@ -17,6 +17,10 @@ namespace common::history {
 // timer (a day history is about 2 KB), low enough that a stray huge file is refused.
 inline constexpr std::size_t MaxFileBytes = 4 * 1024 * 1024;
 
+// The most entries a history's line 0 can count: each entry takes at least its line break in a
+// file of MaxFileBytes. A count below 0 or above this is a damaged file.
+inline constexpr long long MaxEntryCount = static_cast<long long>(MaxFileBytes / 2);
+
 // The lines of a file's bytes: each CR LF, lone CR and lone LF ends one, so a break at the end
 // leaves an empty last line and no bytes are one empty line. The views point into bytes.
 std::vector<std::string_view> splitLines(std::string_view bytes);

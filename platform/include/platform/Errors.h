@@ -45,10 +45,10 @@ public:
     WriteError();
 };
 
-// A text too large for a list box.
+// A file too large for a list box: the file named, as a file that cannot be opened is.
 class CapacityError : public Error {
 public:
-    CapacityError();
+    explicit CapacityError(std::string_view path);
 };
 
 // A text that is not the value it should be (a time, an integer).

@@ -3,6 +3,8 @@
 // whether the program then ends is the session manager's to say. SIGTERM, SIGHUP or SIGINT (what
 // a logout, a shutdown or the terminal sends) mean that the program is ending. Both are turned
 // into Qt signals on the program's own thread, so a handler may do anything a click handler may.
+// The session manager's word that the session ends (which Qt turns into a quit event that
+// closes every window) is taken as the signals are: the windows' close handlers do not run.
 #pragma once
 
 #include <QObject>
@@ -22,8 +24,11 @@ public:
 signals:
     // The session manager asks the program to save its data; the program goes on.
     void saveRequested();
-    // The program is to end now.
+    // The program is to end now: by a signal, or because the session manager ends the session.
     void ending();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void takeSignal();

@@ -1,14 +1,16 @@
 // The timer's life from its start to its end, in one place. Start-up runs in this order:
 //   the one-copy check: a second start asks the running timer to come to the front and ends,
 //     before it opens a sound or a file;
-//   the requests of other programs (quit, raise) and of the user's session (save, end), taken
+//   the requests of other programs (quit, raise, and the command line's start, stop, toggle and
+//     status, answered once start-up is done) and of the user's session (save, end), taken
 //     from here on, also while a start-up box is open;
 //   the sound output, the desktop notifications and the ten sounds (one that cannot be opened is
 //     the fatal "Application Error": exit code 1, no window);
 //   the second tick and the main window; the work day loaded (day history and settings); the
 //     main window shown; the settings window, which copies the settings just loaded; the
 //     all-time history; the information text; each step that fails shows its box and start-up
-//     goes on with the next.
+//     goes on with the next; then the tray icon and the watch over the computer's sleep, which
+//     wait for nothing.
 // The program ends in one of four ways, each with its own rule:
 //   the main window's close saves, and tells in boxes what went wrong; a save that fails keeps
 //     the window open;
@@ -22,6 +24,7 @@
 
 #include "LineList.h"
 #include "WorkDay.h"
+#include "platform/RequestReader.h"
 
 #include <QObject>
 #include <functional>
@@ -34,9 +37,13 @@ class InformationWindow;
 class MainWindow;
 class ReminderNotifier;
 class SettingsWindow;
+class SleepNotifier;
+class SleepWatch;
 class TimerSounds;
+class TrayIcon;
 
 namespace platform {
+class LoginManager;
 class QuitEndpoint;
 class SecondTimer;
 class SessionEnd;
@@ -74,6 +81,8 @@ public:
     SettingsWindow& settingsWindow() { return *settingsWindow_; }
     HistoryWindow& historyWindow() { return *historyWindow_; }
     InformationWindow& informationWindow() { return *informationWindow_; }
+    TrayIcon& trayIcon() { return *trayIcon_; }
+    SleepWatch& sleepWatch() { return *sleepWatch_; }
     // The information text "ReadMe.txt"; built in, 167 empty lines, when it cannot be read.
     const LineList& readMe() const { return readMe_; }
 
@@ -93,6 +102,8 @@ private:
     void buildMainWindow();
     void buildSettingsWindow();
     void buildHistoryWindow();
+    void buildDesktopAdditions();
+    void startReport();
     bool startupStep(const std::function<void()>& step);
     Startup endStartup();
     void endDuringStartup();
@@ -100,6 +111,7 @@ private:
     void tick();
     void takeQuitRequest();
     void takeRaiseRequest();
+    std::string answerCommand(platform::RequestReader::State request);
     void saveForSession();
     void endWithSession();
     bool closeMainWindow();
@@ -120,5 +132,9 @@ private:
     std::unique_ptr<SettingsWindow> settingsWindow_;
     std::unique_ptr<HistoryWindow> historyWindow_;
     std::unique_ptr<InformationWindow> informationWindow_;
+    std::unique_ptr<SleepWatch> sleepWatch_;
+    std::unique_ptr<SleepNotifier> sleepNotifier_;
+    std::unique_ptr<platform::LoginManager> loginManager_;
+    std::unique_ptr<TrayIcon> trayIcon_;
     bool tickErrorShown_ = false;
 };

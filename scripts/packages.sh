@@ -47,7 +47,7 @@ VAROZ_TEST_PACKAGES=(
     # A session manager of the tests' own (XSMP).
     libsm-dev
     # An X system tray, for the end-to-end test's picture of the timer's tray menu.
-    stalonetray
+    trayer
 )
 
 # The benchmarks, the disk-driver tests they run, and strace for looking into a program's

@@ -24,10 +24,11 @@ namespace {
 const QString LoginConnection = QStringLiteral("test-login-manager");
 
 // A bus of type "system" that lets everyone own and call anything, in a folder of its own; one
-// for the whole program, as Qt keeps its system bus connection once made.
+// for the whole program, started before main(): the D-Bus library reads the buses' addresses
+// once, when the program first reaches for any bus.
 class SystemBus : public testing::Environment {
 public:
-    void SetUp() override {
+    SystemBus() {
         const QString config = folder_.filePath(QStringLiteral("system.conf"));
         std::ofstream(config.toStdString())
             << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
@@ -42,6 +43,7 @@ public:
                        QStringLiteral("--print-address=1")});
         if (daemon_.waitForReadyRead(5000))
             address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", address_.toUtf8());
     }
     void TearDown() override {
         daemon_.terminate();
@@ -62,8 +64,6 @@ class TimeAsleep : public TimerFixture {
 protected:
     void SetUp() override {
         ASSERT_FALSE(systemBus->address().isEmpty()) << "the test's system bus did not start";
-        // Read by Qt when the timer first reaches for the system bus, during its start-up.
-        qputenv("DBUS_SYSTEM_BUS_ADDRESS", systemBus->address().toUtf8());
         loginBus = QDBusConnection::connectToBus(systemBus->address(), LoginConnection);
         ASSERT_TRUE(loginBus.registerService(QStringLiteral("org.freedesktop.login1")));
         ASSERT_TRUE(recorder.owned());

@@ -37,37 +37,58 @@ void walkLayout(const QDBusArgument& layout,
 
 } // namespace
 
+QStringList StatusNotifierWatcherService::items() const {
+    const QMutexLocker lock(&mutex_);
+    return items_;
+}
+
+void StatusNotifierWatcherService::RegisterStatusNotifierItem(const QString& service) {
+    // An item names its own service, or only its path on the caller's connection.
+    const QString name = service.startsWith(QLatin1Char('/')) ? message().service() : service;
+    {
+        const QMutexLocker lock(&mutex_);
+        items_.append(name);
+    }
+    emit StatusNotifierItemRegistered(name);
+}
+
+void StatusNotifierWatcherService::RegisterStatusNotifierHost(const QString&) {}
+
 StatusNotifierWatcher::StatusNotifierWatcher()
     : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                         QStringLiteral("status-notifier-watcher"))) {
+                                         QStringLiteral("status-notifier-watcher"))),
+      service_(new StatusNotifierWatcherService) {
     owned_ =
-        bus_.registerObject(QStringLiteral("/StatusNotifierWatcher"), this,
+        bus_.registerObject(QStringLiteral("/StatusNotifierWatcher"), service_,
                             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
                                 QDBusConnection::ExportAllProperties) &&
         bus_.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+    // Registered first: the connection gives the object children of its own, which move with it.
+    service_->moveToThread(&thread_);
+    thread_.start();
 }
 
 StatusNotifierWatcher::~StatusNotifierWatcher() {
     bus_.unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
     bus_.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
     QDBusConnection::disconnectFromBus(QStringLiteral("status-notifier-watcher"));
+    QMetaObject::invokeMethod(
+        service_, [this] { delete service_; }, Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
 }
 
-void StatusNotifierWatcher::RegisterStatusNotifierItem(const QString& service) {
-    // An item names its own service, or only its path on the caller's connection.
-    const QString name = service.startsWith(QLatin1Char('/')) ? message().service() : service;
-    items_.append(name);
-    emit StatusNotifierItemRegistered(name);
+QString StatusNotifierWatcher::item() const {
+    const QStringList items = service_->items();
+    return items.isEmpty() ? QString() : items.front();
 }
-
-void StatusNotifierWatcher::RegisterStatusNotifierHost(const QString&) {}
 
 bool StatusNotifierWatcher::waitForItem() {
     QElapsedTimer waited;
     waited.start();
-    while (items_.isEmpty() && waited.elapsed() < 5000)
+    while (item().isEmpty() && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return !items_.isEmpty();
+    return !item().isEmpty();
 }
 
 QDBusMessage StatusNotifierWatcher::callAndWait(const QDBusMessage& call) {
@@ -81,11 +102,10 @@ QDBusMessage StatusNotifierWatcher::callAndWait(const QDBusMessage& call) {
 }
 
 QVariant StatusNotifierWatcher::itemProperty(const QString& name) {
-    if (items_.isEmpty())
+    if (item().isEmpty())
         return {};
     QDBusMessage get = QDBusMessage::createMethodCall(
-        items_.front(), ItemPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-        QStringLiteral("Get"));
+        item(), ItemPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << ItemInterface << name;
     const QDBusMessage reply = callAndWait(get);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
@@ -146,9 +166,9 @@ QColor StatusNotifierWatcher::iconColour() {
 }
 
 int StatusNotifierWatcher::menuEntry(const QString& label) {
-    if (items_.isEmpty())
+    if (item().isEmpty())
         return -1;
-    QDBusMessage get = QDBusMessage::createMethodCall(items_.front(), MenuPath, MenuInterface,
+    QDBusMessage get = QDBusMessage::createMethodCall(item(), MenuPath, MenuInterface,
                                                       QStringLiteral("GetLayout"));
     get << 0 << -1 << QStringList();
     const QDBusMessage reply = callAndWait(get);
@@ -165,8 +185,8 @@ int StatusNotifierWatcher::menuEntry(const QString& label) {
 }
 
 QDBusMessage StatusNotifierWatcher::clickMenuEntry(int id) {
-    QDBusMessage event = QDBusMessage::createMethodCall(items_.front(), MenuPath, MenuInterface,
-                                                        QStringLiteral("Event"));
+    QDBusMessage event =
+        QDBusMessage::createMethodCall(item(), MenuPath, MenuInterface, QStringLiteral("Event"));
     event << id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0))
           << static_cast<uint>(QDateTime::currentSecsSinceEpoch());
     return callAndWait(event);

@@ -8,11 +8,11 @@ e2e_setup
 
 varoz() { # varoz OPTION...: runs the command line at the test's day; output in OUT and ERR.
     CODE=0
-    at "2026-12-15 10:00:00" "$FOLDER/VAROZ.exe" "$@" >"$E2E_TMP/out" 2>"$E2E_TMP/err" || CODE=$?
+    (at "2026-12-15 10:00:00" "$FOLDER/VAROZ.exe" "$@") >"$E2E_TMP/out" 2>"$E2E_TMP/err" || CODE=$?
     OUT=$(cat "$E2E_TMP/out")
     ERR=$(cat "$E2E_TMP/err")
 }
-json() { python3 -c "import json,sys; d=json.load(open('$E2E_TMP/out')); print($1)"; }
+json() { python3 -c "import json, re; d = json.load(open('$E2E_TMP/out')); print($1)"; }
 
 varoz --status
 check "--status with no timer exits 3" test "$CODE" = 3
@@ -47,8 +47,8 @@ check "--stop exits 0" test "$CODE" = 0
 varoz --status --json
 check "--status --json exits 0" test "$CODE" = 0
 check "it is one JSON object: $OUT" test "$(json 'd["running"], d["sessions"]')" = "False 1"
-check "with the elapsed text and today's total as the window shows them" \
-    test "$(json 'type(d["elapsed"]).__name__, d["todayTotal"] == d["elapsed"]')" = "str True"
+check "with the break's elapsed text and today's total as the window shows them" \
+    test "$(json 'all(re.fullmatch(r"0:00:0\d", d[k]) is not None for k in ("elapsed", "todayTotal"))')" = True
 check "the day history has the session" test "$(line mhf.his 0)" = 1
 
 varoz --toggle
@@ -63,8 +63,10 @@ check "the timer's window is still the only one" test "$(timer_window)" = "$TIME
 
 # A today's total that cannot be read: Stop fails, the command exits 1 with the message and the
 # timer shows it in its box.
+# The timer started by --start is no child of this script: its window going tells its end.
 close_window "$TIMER_WINDOW"
-wait_exit "$E2E_TIMER_PID"
+for _ in $(seq 150); do [ -z "$(timer_window)" ] && break; sleep 0.1; done
+check "the timer closed" test -z "$(timer_window)"
 E2E_TIMER_PID=
 printf '1\r\n1 hour\r\n' >"$FOLDER/mhf.his"
 start_timer "2026-12-15 11:00:00"

@@ -32,6 +32,6 @@ screenshot tray-menu
 xdotool key Down Return
 sleep 1
 CODE=0
-at "2026-12-15 10:00:05" "$FOLDER/VAROZ.exe" --status >"$E2E_TMP/status" 2>&1 || CODE=$?
+(at "2026-12-15 10:00:05" "$FOLDER/VAROZ.exe" --status) >"$E2E_TMP/status" 2>&1 || CODE=$?
 check "the menu's Start started a session: $(cat "$E2E_TMP/status")" \
     grep -q '^running ' "$E2E_TMP/status"

@@ -24,12 +24,15 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <cstdio>
 
 namespace {
 
 const QString Title = QString::fromLatin1(common::identity::TimerTitle);
+// How often a desktop without a tray is looked at again for one.
+constexpr int TrayLookMilliseconds = 10000;
 
 void log(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", common::identity::TimerTitle, message.c_str());
@@ -177,6 +180,18 @@ void TimerApp::buildDesktopAdditions() {
     connect(loginManager_.get(), &platform::LoginManager::wokeUp, sleepWatch_.get(),
             &SleepWatch::wokeUp);
 
+    showTrayIconWhenThere();
+}
+
+// Without a tray the timer is as it always was, with no icon or menu of its own; a tray that
+// comes later (a panel that starts after the timer at login) is looked for now and then.
+void TimerApp::showTrayIconWhenThere() {
+    if (stage_ == Stage::Ending || trayIcon_)
+        return;
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        QTimer::singleShot(TrayLookMilliseconds, this, &TimerApp::showTrayIconWhenThere);
+        return;
+    }
     trayIcon_ = std::make_unique<TrayIcon>(workDay_, *sleepWatch_);
     connect(trayIcon_.get(), &TrayIcon::startRequested, &workDay_,
             platform::guardedSlot(&workDay_, &WorkDay::start));

@@ -81,7 +81,8 @@ public:
     SettingsWindow& settingsWindow() { return *settingsWindow_; }
     HistoryWindow& historyWindow() { return *historyWindow_; }
     InformationWindow& informationWindow() { return *informationWindow_; }
-    TrayIcon& trayIcon() { return *trayIcon_; }
+    // The tray icon; none while the desktop has no tray.
+    TrayIcon* trayIcon() { return trayIcon_.get(); }
     SleepWatch& sleepWatch() { return *sleepWatch_; }
     // The information text "ReadMe.txt"; built in, 167 empty lines, when it cannot be read.
     const LineList& readMe() const { return readMe_; }
@@ -103,6 +104,7 @@ private:
     void buildSettingsWindow();
     void buildHistoryWindow();
     void buildDesktopAdditions();
+    void showTrayIconWhenThere();
     void startReport();
     bool startupStep(const std::function<void()>& step);
     Startup endStartup();

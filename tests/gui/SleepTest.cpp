@@ -18,6 +18,7 @@
 #include <QTest>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -87,8 +88,12 @@ protected:
             QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")));
         QTest::qWait(200);
     }
+    // A tray icon of the timer's day and sleep watch (offscreen there is no tray, so the timer
+    // shows none of its own).
     QAction* leaveOutEntry() {
-        return app->trayIcon().menu().findChild<QAction*>(QStringLiteral("leaveOutSleepAction"));
+        if (!tray)
+            tray = std::make_unique<TrayIcon>(day(), app->sleepWatch());
+        return tray->menu().findChild<QAction*>(QStringLiteral("leaveOutSleepAction"));
     }
     // The computer sleeps from 10:00:00 to 11:30:00 during a session started at 9:15:01.
     void sleepDuringSession() {
@@ -100,6 +105,7 @@ protected:
     }
 
     QDBusConnection loginBus{QString()};
+    std::unique_ptr<TrayIcon> tray;
     NotificationRecorder recorder;
 };
 
@@ -134,12 +140,16 @@ TEST_F(TimeAsleep, NotTakenEverythingCounts) {
     EXPECT_FALSE(leaveOutEntry()->isVisible());
 }
 
-TEST_F(TimeAsleep, TakenFromTheTrayMenu) {
-    sleepDuringSession();
+TEST_F(TimeAsleep, TheTrayMenuOffersItWhileTheSessionRuns) {
     ASSERT_TRUE(leaveOutEntry());
-    ASSERT_TRUE(leaveOutEntry()->isVisible());
-    leaveOutEntry()->trigger();
+    EXPECT_FALSE(leaveOutEntry()->isVisible());
+    sleepDuringSession();
+    EXPECT_TRUE(leaveOutEntry()->isVisible());
+    EXPECT_EQ(leaveOutEntry()->text(),
+              QStringLiteral("Не считать: Компьютер спал 1:30:00 во время сеанса"));
+    app->sleepWatch().leaveOut();
     EXPECT_EQ(day().startTime(), "10:45:01");
+    EXPECT_FALSE(leaveOutEntry()->isVisible());
 }
 
 TEST_F(TimeAsleep, ASleepOnABreakIsNotOffered) {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <string>
 #include <string_view>
@@ -121,14 +122,14 @@ int takeTitle(const std::filesystem::path& folder, const std::string& prefix) {
 
 enum class Delivery { Sent, Refused, Failed };
 
-// Sends a request to one endpoint without waiting: the connection is made, the line goes to the
-// endpoint's queue and the connection is closed. Refused tells a socket that nobody listens on
-// any more.
-Delivery sendRequest(const std::filesystem::path& path, std::string_view line) {
+// Connects to one endpoint and sends the request line without waiting: the line goes to the
+// endpoint's queue. Refused tells a socket that nobody listens on any more. The connection is
+// left in fd, for a request that is answered.
+Delivery sendRequest(const std::filesystem::path& path, std::string_view line, Descriptor& fd) {
     const auto address = socketAddress(path);
     if (!address)
         return Delivery::Failed;
-    const Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    fd = Descriptor(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!fd.valid())
         return Delivery::Failed;
     if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
@@ -139,8 +140,9 @@ Delivery sendRequest(const std::filesystem::path& path, std::string_view line) {
     return Delivery::Failed;
 }
 
-// Sends the line to the first live endpoint of the title.
-bool postRequest(const QString& applicationTitle, std::string_view line) {
+// Sends the line to the first live endpoint of the title; the connection that took it is left
+// in fd. False when no endpoint took it.
+bool postRequest(const QString& applicationTitle, std::string_view line, Descriptor& fd) {
     const std::string prefix = namePrefix(applicationTitle);
     std::filesystem::path folder;
     try {
@@ -162,7 +164,7 @@ bool postRequest(const QString& applicationTitle, std::string_view line) {
 
     for (const auto& [name, pid] : endpoints) {
         const std::filesystem::path path = folder / name;
-        const Delivery delivery = sendRequest(path, line);
+        const Delivery delivery = sendRequest(path, line, fd);
         if (delivery == Delivery::Sent)
             return true;
         // A program that was killed leaves its socket file behind, refusing every connection.
@@ -171,6 +173,14 @@ bool postRequest(const QString& applicationTitle, std::string_view line) {
     }
     return false;
 }
+
+bool postRequest(const QString& applicationTitle, std::string_view line) {
+    Descriptor fd;
+    return postRequest(applicationTitle, line, fd);
+}
+
+// The longest answer a client reads: a status line with the longest texts a window shows.
+constexpr std::size_t MaxReplySize = 4096;
 
 std::atomic<int> endpointsMade{0};
 
@@ -322,11 +332,14 @@ void QuitEndpoint::serve(Connection* connection, std::vector<Request>& taken) {
         // The end of the connection, or a failed one.
         connection->reader.end();
     }
-    // One request per connection; the sender does not wait for more.
-    if (connection->reader.state() == RequestReader::State::Quit)
-        taken.push_back(Request::Quit);
-    else if (connection->reader.state() == RequestReader::State::Raise)
-        taken.push_back(Request::Raise);
+    // One request per connection; the sender does not wait for more, except for its answer.
+    const RequestReader::State state = connection->reader.state();
+    if (RequestReader::answered(state)) {
+        taken.push_back({state, connection->fd});
+        connection->fd = -1;
+    } else if (state != RequestReader::State::Refused) {
+        taken.push_back({state});
+    }
     drop(connection);
 }
 
@@ -351,7 +364,8 @@ void QuitEndpoint::drop(Connection* connection) {
     // closes and deleted later.
     connection->notifier->setEnabled(false);
     connection->notifier->deleteLater();
-    ::close(connection->fd);
+    if (connection->fd >= 0)
+        ::close(connection->fd);
     std::erase_if(connections_, [connection](const std::unique_ptr<Connection>& each) {
         return each.get() == connection;
     });
@@ -381,12 +395,24 @@ void QuitEndpoint::scheduleExpiry() {
 }
 
 void QuitEndpoint::emitRequests(const std::vector<Request>& taken) {
-    for (const Request request : taken) {
-        if (request == Request::Quit)
+    for (const Request& request : taken) {
+        if (request.state == RequestReader::State::Quit)
             emit quitRequested();
-        else
+        else if (request.state == RequestReader::State::Raise)
             emit raiseRequested();
+        else
+            answer(request);
     }
+}
+
+// The answer is a few bytes on a socket that has just been read: it goes to the socket's buffer
+// at once, or the client, which has stopped reading, loses it; the program never waits.
+void QuitEndpoint::answer(const Request& request) {
+    const Descriptor connection(request.replyTo);
+    std::string line = commandHandler_ ? commandHandler_(request.state) : "error";
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    line += '\n';
+    (void)::send(connection.get(), line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
 bool QuitEndpoint::takePendingRequest() {
@@ -402,7 +428,9 @@ bool QuitEndpoint::takePendingRequest() {
         serve(connection, taken);
     acceptConnections(taken);
     emitRequests(taken);
-    return std::find(taken.begin(), taken.end(), Request::Quit) != taken.end();
+    return std::any_of(taken.begin(), taken.end(), [](const Request& request) {
+        return request.state == RequestReader::State::Quit;
+    });
 }
 
 bool postQuitRequest(const QString& applicationTitle) {
@@ -417,6 +445,48 @@ bool postRaiseRequest(const QString& applicationTitle) {
             return true;
     }
     return false;
+}
+
+namespace {
+
+// Reads the answer's line from the connection until its line feed, its end or the deadline.
+std::optional<std::string> readReply(int fd, long long deadline) {
+    std::string reply;
+    char bytes[256];
+    while (reply.size() < MaxReplySize) {
+        const long long wait = deadline - steadyMilliseconds();
+        if (wait <= 0)
+            return std::nullopt;
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, static_cast<int>(std::min(wait, 1000LL)));
+        if (polled < 0 && errno != EINTR)
+            return std::nullopt;
+        if (polled <= 0)
+            continue;
+        const ssize_t size = ::read(fd, bytes, sizeof bytes);
+        if (size < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;
+        if (size <= 0)
+            break;
+        reply.append(bytes, static_cast<std::size_t>(size));
+        if (const auto end = reply.find('\n'); end != std::string::npos)
+            return reply.substr(0, end);
+    }
+    // A connection closed without a whole line: the program took the request but did not answer.
+    return std::nullopt;
+}
+
+} // namespace
+
+CommandReply sendCommand(const QString& applicationTitle, std::string_view requestLine,
+                         int timeoutMilliseconds) {
+    const long long deadline = steadyMilliseconds() + timeoutMilliseconds;
+    Descriptor fd;
+    if (!postRequest(applicationTitle, requestLine, fd))
+        return {};
+    if (auto line = readReply(fd.get(), deadline))
+        return {CommandReply::Outcome::Answered, std::move(*line)};
+    return {CommandReply::Outcome::NoAnswer, {}};
 }
 
 } // namespace platform

@@ -46,6 +46,8 @@ VAROZ_TEST_PACKAGES=(
     libglib2.0-bin
     # A session manager of the tests' own (XSMP).
     libsm-dev
+    # An X system tray, for the end-to-end test's picture of the timer's tray menu.
+    trayer
 )
 
 # The benchmarks, the disk-driver tests they run, and strace for looking into a program's

@@ -4,25 +4,35 @@
 #include "InformationWindow.h"
 #include "MainWindow.h"
 #include "ReminderNotifier.h"
+#include "RemoteCommands.h"
 #include "Resources.h"
 #include "SettingsWindow.h"
+#include "SleepNotifier.h"
+#include "SleepWatch.h"
 #include "TimerSounds.h"
+#include "TrayIcon.h"
 #include "common/Identity.h"
 #include "common/InstallPaths.h"
 #include "platform/ErrorBox.h"
+#include "platform/LoginManager.h"
 #include "platform/QuitEndpoint.h"
 #include "platform/RunAndWait.h"
 #include "platform/SecondTimer.h"
 #include "platform/SessionEnd.h"
 #include "platform/Sound.h"
+#include "platform/StartDetached.h"
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QSystemTrayIcon>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
 
 const QString Title = QString::fromLatin1(common::identity::TimerTitle);
+// How often a desktop without a tray is looked at again for one.
+constexpr int TrayLookMilliseconds = 10000;
 
 void log(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", common::identity::TimerTitle, message.c_str());
@@ -88,6 +98,7 @@ TimerApp::Startup TimerApp::start() {
     if (!startupStep([this] { readMe_.loadFile(common::install::ReadMeFile); }))
         return endStartup();
     informationWindow_ = std::make_unique<InformationWindow>(readMe_);
+    buildDesktopAdditions();
     stage_ = Stage::Running;
     return Startup::Running;
 }
@@ -100,6 +111,8 @@ void TimerApp::takeRequests() {
     connect(sessionEnd_.get(), &platform::SessionEnd::saveRequested, this,
             &TimerApp::saveForSession);
     connect(sessionEnd_.get(), &platform::SessionEnd::ending, this, &TimerApp::endWithSession);
+    quitRequests_->setCommandHandler(
+        [this](platform::RequestReader::State request) { return answerCommand(request); });
 }
 
 // Throws platform::SoundError when the output or a recording cannot be opened.
@@ -143,6 +156,64 @@ void TimerApp::buildHistoryWindow() {
     historyWindow_ = std::make_unique<HistoryWindow>(workDay_.allTimeHistory());
     connect(historyWindow_.get(), &HistoryWindow::clearRequested, this,
             platform::guardedSlot(&workDay_, &WorkDay::clearAllTimeHistory));
+}
+
+// The tray icon and the watch over the computer's sleep, once the windows their menu opens are
+// there. Neither waits for the desktop: a tray, a notification service or a login manager that
+// is missing leaves the timer as it is without them.
+void TimerApp::buildDesktopAdditions() {
+    sleepWatch_ = std::make_unique<SleepWatch>(workDay_);
+    sleepNotifier_ = std::make_unique<SleepNotifier>(QDBusConnection::sessionBus());
+    connect(sleepWatch_.get(), &SleepWatch::offerChanged, this, [this] {
+        if (const auto offer = sleepWatch_->offer())
+            sleepNotifier_->offer(*offer);
+        else
+            sleepNotifier_->withdraw();
+    });
+    connect(sleepNotifier_.get(), &SleepNotifier::leaveOutChosen, sleepWatch_.get(),
+            &SleepWatch::leaveOut);
+    loginManager_ = std::make_unique<platform::LoginManager>();
+    connect(loginManager_.get(), &platform::LoginManager::presenceKnown, sleepWatch_.get(),
+            &SleepWatch::setLoginManagerPresent);
+    connect(loginManager_.get(), &platform::LoginManager::goingToSleep, sleepWatch_.get(),
+            &SleepWatch::goingToSleep);
+    connect(loginManager_.get(), &platform::LoginManager::wokeUp, sleepWatch_.get(),
+            &SleepWatch::wokeUp);
+
+    showTrayIconWhenThere();
+}
+
+// Without a tray the timer is as it always was, with no icon or menu of its own; a tray that
+// comes later (a panel that starts after the timer at login) is looked for now and then.
+void TimerApp::showTrayIconWhenThere() {
+    if (stage_ == Stage::Ending || trayIcon_)
+        return;
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        QTimer::singleShot(TrayLookMilliseconds, this, &TimerApp::showTrayIconWhenThere);
+        return;
+    }
+    trayIcon_ = std::make_unique<TrayIcon>(workDay_, *sleepWatch_);
+    connect(trayIcon_.get(), &TrayIcon::startRequested, &workDay_,
+            platform::guardedSlot(&workDay_, &WorkDay::start));
+    connect(trayIcon_.get(), &TrayIcon::stopRequested, &workDay_,
+            platform::guardedSlot(&workDay_, &WorkDay::stop));
+    connect(trayIcon_.get(), &TrayIcon::historyRequested, this, &TimerApp::showHistory);
+    connect(trayIcon_.get(), &TrayIcon::settingsRequested, this, &TimerApp::showSettings);
+    connect(trayIcon_.get(), &TrayIcon::reportRequested, this, &TimerApp::startReport);
+    connect(trayIcon_.get(), &TrayIcon::showTimerRequested, this, &TimerApp::takeRaiseRequest);
+    connect(trayIcon_.get(), &TrayIcon::closeRequested, this, [this] {
+        if (stage_ == Stage::Running)
+            mainWindow_->close();
+    });
+    connect(trayIcon_.get(), &TrayIcon::leaveOutSleepRequested, sleepWatch_.get(),
+            &SleepWatch::leaveOut);
+}
+
+// The report runs beside the timer, which does not wait for it.
+void TimerApp::startReport() {
+    if (!platform::startDetached(common::install::ReportProgram))
+        platform::showErrorBox("\"" + std::string(common::install::ReportProgram) +
+                               "\" could not be started");
 }
 
 // A step that fails shows its error box. False when the timer is to end: a quit request or the
@@ -218,6 +289,20 @@ void TimerApp::takeRaiseRequest() {
         if (stage_ == Stage::Running)
             box->activateWindow();
     }
+}
+
+// The command line's requests act once the work day is loaded and the windows are up. A failure
+// is answered first and shown after, so that the command does not wait for the box to close.
+std::string TimerApp::answerCommand(platform::RequestReader::State request) {
+    if (stage_ == Stage::Starting)
+        return std::string(remote_commands::Starting);
+    if (stage_ == Stage::Ending)
+        return std::string(remote_commands::ErrorPrefix) + "the timer is ending";
+    remote_commands::Answer answer = remote_commands::carryOut(workDay_, request);
+    if (answer.failure)
+        QTimer::singleShot(
+            0, this, [message = std::move(*answer.failure)] { platform::showErrorBox(message); });
+    return std::move(answer.line);
 }
 
 // The session manager's save request (a checkpoint, or a logout that may yet be cancelled)

@@ -1,14 +1,16 @@
 // The timer's life from its start to its end, in one place. Start-up runs in this order:
 //   the one-copy check: a second start asks the running timer to come to the front and ends,
 //     before it opens a sound or a file;
-//   the requests of other programs (quit, raise) and of the user's session (save, end), taken
+//   the requests of other programs (quit, raise, and the command line's start, stop, toggle and
+//     status, answered once start-up is done) and of the user's session (save, end), taken
 //     from here on, also while a start-up box is open;
 //   the sound output, the desktop notifications and the ten sounds (one that cannot be opened is
 //     the fatal "Application Error": exit code 1, no window);
 //   the second tick and the main window; the work day loaded (day history and settings); the
 //     main window shown; the settings window, which copies the settings just loaded; the
 //     all-time history; the information text; each step that fails shows its box and start-up
-//     goes on with the next.
+//     goes on with the next; then the tray icon and the watch over the computer's sleep, which
+//     wait for nothing.
 // The program ends in one of four ways, each with its own rule:
 //   the main window's close saves, and tells in boxes what went wrong; a save that fails keeps
 //     the window open;
@@ -24,6 +26,7 @@
 
 #include "LineList.h"
 #include "WorkDay.h"
+#include "platform/RequestReader.h"
 
 #include <QObject>
 #include <functional>
@@ -36,9 +39,13 @@ class InformationWindow;
 class MainWindow;
 class ReminderNotifier;
 class SettingsWindow;
+class SleepNotifier;
+class SleepWatch;
 class TimerSounds;
+class TrayIcon;
 
 namespace platform {
+class LoginManager;
 class QuitEndpoint;
 class SecondTimer;
 class SessionEnd;
@@ -76,6 +83,9 @@ public:
     SettingsWindow& settingsWindow() { return *settingsWindow_; }
     HistoryWindow& historyWindow() { return *historyWindow_; }
     InformationWindow& informationWindow() { return *informationWindow_; }
+    // The tray icon; none while the desktop has no tray.
+    TrayIcon* trayIcon() { return trayIcon_.get(); }
+    SleepWatch& sleepWatch() { return *sleepWatch_; }
     // The information text "ReadMe.txt"; built in, 167 empty lines, when it cannot be read.
     const LineList& readMe() const { return readMe_; }
 
@@ -95,6 +105,9 @@ private:
     void buildMainWindow();
     void buildSettingsWindow();
     void buildHistoryWindow();
+    void buildDesktopAdditions();
+    void showTrayIconWhenThere();
+    void startReport();
     bool startupStep(const std::function<void()>& step);
     Startup endStartup();
     void endDuringStartup();
@@ -102,6 +115,7 @@ private:
     void tick();
     void takeQuitRequest();
     void takeRaiseRequest();
+    std::string answerCommand(platform::RequestReader::State request);
     void saveForSession();
     void endWithSession();
     bool closeMainWindow();
@@ -122,5 +136,9 @@ private:
     std::unique_ptr<SettingsWindow> settingsWindow_;
     std::unique_ptr<HistoryWindow> historyWindow_;
     std::unique_ptr<InformationWindow> informationWindow_;
+    std::unique_ptr<SleepWatch> sleepWatch_;
+    std::unique_ptr<SleepNotifier> sleepNotifier_;
+    std::unique_ptr<platform::LoginManager> loginManager_;
+    std::unique_ptr<TrayIcon> trayIcon_;
     bool tickErrorShown_ = false;
 };

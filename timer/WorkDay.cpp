@@ -249,6 +249,17 @@ void WorkDay::stop() {
     setTicking(true);
 }
 
+bool WorkDay::leaveOut(const std::string& sessionStart, long long milliseconds) {
+    if (!running_ || startTime_ != sessionStart || milliseconds <= 0)
+        return false;
+    const ChangeNotice notice(this);
+    const common::DayFraction now = currentTime();
+    startTime_ = formatTime(parseTime(startTime_) + milliseconds / common::MillisecondsPerDay);
+    elapsedText_ = formatTime(now - parseTime(startTime_));
+    emit clockTicked();
+    return true;
+}
+
 void WorkDay::clearDay() {
     const ChangeNotice notice(this);
     todayTotal_ = Zero;

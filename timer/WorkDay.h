@@ -76,6 +76,11 @@ public:
     // same line.
     std::vector<std::string> saveProgress();
 
+    // Leaves time asleep out of the running session: its start time moves forward by the
+    // milliseconds given, and the elapsed text follows at once. Only while the session that
+    // began at sessionStart still runs; false, with nothing changed, otherwise.
+    bool leaveOut(const std::string& sessionStart, long long milliseconds);
+
     bool running() const { return running_; }
     // Whether Stop is offered (instead of Start). Normally the same as running(); a Stop that
     // fails on an unreadable total leaves the session stopped and Stop still offered.

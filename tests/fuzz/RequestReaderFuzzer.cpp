@@ -1,31 +1,37 @@
 // Fuzz target of the endpoint's request reader. The first byte of an input chooses how the rest,
 // the bytes a client sends on one connection, is cut into the pieces in which they arrive. For
 // any bytes and any cutting, the reader's state after each piece is the state that the bytes so
-// far decide by an independent reference: a quit or raise request once they begin with
-// "quit\n" or "raise\n", still open while they are the start of one of the two, refused as soon
-// as they are neither; a decision never changes; the end of the connection refuses what is
-// still open; and the pieces do not matter.
+// far decide by an independent reference: a request once they begin with its line ("quit\n",
+// "raise\n", "start\n", "stop\n", "toggle\n", "status\n"), still open while they are the
+// start of one of them, refused as soon as they are none; a decision never changes; the end of
+// the connection refuses what is still open; the pieces do not matter; and exactly the command
+// line's four requests are answered.
 #include "FuzzCheck.h"
 #include "platform/RequestReader.h"
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 namespace {
 
 using fuzz::require;
 using State = platform::RequestReader::State;
 
+const std::pair<std::string_view, State> Requests[] = {
+    {"quit\n", State::Quit}, {"raise\n", State::Raise},   {"start\n", State::Start},
+    {"stop\n", State::Stop}, {"toggle\n", State::Toggle}, {"status\n", State::Status},
+};
+
 // The decision the bytes sent so far stand for.
 State decided(std::string_view sent) {
-    for (const auto& [line, request] : {std::pair{platform::QuitRequestLine, State::Quit},
-                                        std::pair{platform::RaiseRequestLine, State::Raise}}) {
+    bool open = false;
+    for (const auto& [line, request] : Requests) {
         if (sent.starts_with(line))
             return request;
+        open = open || line.starts_with(sent);
     }
-    if (platform::QuitRequestLine.starts_with(sent) || platform::RaiseRequestLine.starts_with(sent))
-        return State::Incomplete;
-    return State::Refused;
+    return open ? State::Incomplete : State::Refused;
 }
 
 } // namespace
@@ -61,5 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(atEnd == (expected == State::Incomplete ? State::Refused : expected),
             "the end refuses only what is still open", input);
     require(reader.take("quit\n") == atEnd, "nothing after the end changes the state", input);
+    const bool commandLine = atEnd == State::Start || atEnd == State::Stop ||
+                             atEnd == State::Toggle || atEnd == State::Status;
+    require(platform::RequestReader::answered(atEnd) == commandLine,
+            "only the command line's requests are answered", input);
     return 0;
 }

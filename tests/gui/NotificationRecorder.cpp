@@ -1,5 +1,6 @@
 #include "NotificationRecorder.h"
 
+#include <QDBusMessage>
 #include <QTest>
 
 namespace {
@@ -20,6 +21,13 @@ NotificationRecorder::~NotificationRecorder() {
     bus_.unregisterService(Service);
     bus_.unregisterObject(Path);
     QDBusConnection::disconnectFromBus(ConnectionName);
+}
+
+void NotificationRecorder::invokeAction(uint id, const QString& action) {
+    QDBusMessage signal =
+        QDBusMessage::createSignal(Path, Service, QStringLiteral("ActionInvoked"));
+    signal << id << action;
+    bus_.send(signal);
 }
 
 bool NotificationRecorder::waitForCalls(std::size_t count) {

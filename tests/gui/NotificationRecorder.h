@@ -37,6 +37,8 @@ public:
     const std::vector<Call>& calls() const { return calls_; }
     // Runs the event loop until there are that many calls, for at most five seconds.
     bool waitForCalls(std::size_t count);
+    // The user took an action of a notification shown: the service's ActionInvoked signal.
+    void invokeAction(uint id, const QString& action);
 
 public slots:
     uint Notify(const QString& appName, uint replacesId, const QString& icon,

@@ -3,8 +3,10 @@
 // title and asks it to quit or to come to the front, without waiting for an answer. The
 // endpoints are Unix sockets in the user's runtime folder (platform/RuntimeFolder.h), one per
 // running program, named "<title>.<pid>", so that a socket left by a killed program can be told
-// from a live one. Each request is one line on a connection of its own: "quit" or "raise". Only
-// a peer of the same user is heard.
+// from a live one. Each request is one line on a connection of its own: "quit" or "raise",
+// which get no answer, or one of the timer's command line ("start", "stop", "toggle",
+// "status"), which the program answers with one line on the same connection before it closes
+// it. Only a peer of the same user is heard.
 // Whatever a client does, an endpoint holds a handful of connections at most, drops each that
 // has not brought its request within a short time, and when the system has no descriptor left
 // for a new one it tries again a little later instead of at once: a flood of connections can
@@ -17,6 +19,7 @@
 #include <QObject>
 #include <QString>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -60,6 +63,11 @@ public:
     // Connections taken and waiting for their request.
     std::size_t openConnections() const { return connections_.size(); }
 
+    // Answers a request of the command line (RequestReader::answered) with one line, without
+    // its line feed. Without a handler such a request is answered "error".
+    using CommandHandler = std::function<std::string(RequestReader::State)>;
+    void setCommandHandler(CommandHandler handler) { commandHandler_ = std::move(handler); }
+
     // Takes at once, without the event loop, every request that is already waiting: used right
     // after the thread was blocked, so that a request that came meanwhile is acted on before
     // anything else. Emits the requests' signals in the order they came; true when a quit
@@ -73,7 +81,12 @@ signals:
     void raiseRequested();
 
 private:
-    enum class Request { Quit, Raise };
+    // A request taken from a connection; one that is answered keeps its connection's socket
+    // until the answer is written.
+    struct Request {
+        RequestReader::State state;
+        int replyTo = -1;
+    };
     struct Connection;
 
     void openEndpoint(const QString& applicationTitle, Copies copies);
@@ -88,6 +101,7 @@ private:
     void updateListening();
     void scheduleExpiry();
     void emitRequests(const std::vector<Request>& taken);
+    void answer(const Request& request);
 
     int listener_ = -1;
     int lock_ = -1;
@@ -98,6 +112,7 @@ private:
     QTimer* acceptPause_ = nullptr;
     std::filesystem::path path_;
     std::vector<std::unique_ptr<Connection>> connections_;
+    CommandHandler commandHandler_;
 };
 
 // Finds a running program of this user with the title and asks it to quit; returns at once
@@ -109,5 +124,22 @@ bool postQuitRequest(const QString& applicationTitle);
 // postQuitRequest asks it to quit. A program that has just taken the title may not listen yet,
 // so the request is tried again for up to a second.
 bool postRaiseRequest(const QString& applicationTitle);
+
+// What came of a request that waits for its answer.
+struct CommandReply {
+    enum class Outcome {
+        NoProgram, // no running program of this user holds the title
+        NoAnswer,  // a program took the request but gave no answer in time
+        Answered,
+    };
+    Outcome outcome = Outcome::NoProgram;
+    // The answer's line, without its line feed.
+    std::string line;
+};
+
+// Sends a request of the command line (one of RequestReader's answered lines) to the running
+// program of this user with the title and waits up to timeoutMilliseconds for its answer.
+CommandReply sendCommand(const QString& applicationTitle, std::string_view requestLine,
+                         int timeoutMilliseconds);
 
 } // namespace platform

@@ -1,0 +1,227 @@
+// The command line for the running timer: which arguments make a command, what --status prints,
+// how the timer's work day answers each request, and the endpoint carrying a request and its
+// answer between two threads over the real socket.
+#include "ControlCommand.h"
+#include "DayFiles.h"
+#include "PrivateRuntimeDir.h"
+#include "RemoteCommands.h"
+#include "TestSupport.h"
+#include "WorkDay.h"
+#include "platform/QuitEndpoint.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <chrono>
+#include <future>
+#include <gtest/gtest.h>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using Action = ControlCommand::Action;
+using State = platform::RequestReader::State;
+
+struct ParseCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    Action action;
+    bool json;
+    bool usageError;
+};
+
+void PrintTo(const ParseCase& parseCase, std::ostream* os) {
+    *os << parseCase.name;
+}
+
+class ControlCommandParse : public testing::TestWithParam<ParseCase> {};
+
+const ParseCase ParseCases[] = {
+    {"NoArguments", {}, Action::None, false, false},
+    {"OtherArgumentsAreNotOurs", {"--help"}, Action::None, false, false},
+    {"Start", {"--start"}, Action::Start, false, false},
+    {"Stop", {"--stop"}, Action::Stop, false, false},
+    {"Toggle", {"--toggle"}, Action::Toggle, false, false},
+    {"Status", {"--status"}, Action::Status, false, false},
+    {"StatusJson", {"--status", "--json"}, Action::Status, true, false},
+    {"JsonFirst", {"--json", "--status"}, Action::Status, true, false},
+    {"JsonAlone", {"--json"}, Action::None, true, true},
+    {"JsonWithStart", {"--start", "--json"}, Action::Start, true, true},
+    {"TwoCommands", {"--start", "--stop"}, Action::Stop, false, true},
+    {"SameCommandTwice", {"--stop", "--stop"}, Action::Stop, false, true},
+    {"CommandWithAnotherArgument", {"--toggle", "now"}, Action::Toggle, false, true},
+    {"CommandWithAnotherOption", {"--version", "--status"}, Action::Status, false, true},
+};
+
+TEST_P(ControlCommandParse, FindsTheCommandOrSaysWhyNot) {
+    const ControlCommand command = parseControlCommand(GetParam().arguments);
+    EXPECT_EQ(command.action, GetParam().action);
+    EXPECT_EQ(command.usageError.empty(), !GetParam().usageError) << command.usageError;
+    if (!GetParam().usageError) {
+        EXPECT_EQ(command.json, GetParam().json);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ControlCommandParse, testing::ValuesIn(ParseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct OutputCase {
+    const char* name;
+    const char* answer;
+    const char* plain;
+    const char* json;
+};
+
+void PrintTo(const OutputCase& outputCase, std::ostream* os) {
+    *os << outputCase.name;
+}
+
+class StatusOutput : public testing::TestWithParam<OutputCase> {};
+
+const OutputCase OutputCases[] = {
+    {"Running", "status\trunning\t0:12:34\t3:21:00\t4", "running 0:12:34 today 3:21:00 sessions 4",
+     R"({"running":true,"elapsed":"0:12:34","todayTotal":"3:21:00","sessions":4})"},
+    {"StoppedBeforeTheFirstTick", "status\tstopped\tt\t0:00:00\t0",
+     "stopped t today 0:00:00 sessions 0",
+     R"({"running":false,"elapsed":"t","todayTotal":"0:00:00","sessions":0})"},
+    {"TotalWithQuotesAndBackslash", "status\tstopped\t0:00:01\ta\"b\\c\t2",
+     "stopped 0:00:01 today a\"b\\c sessions 2",
+     R"({"running":false,"elapsed":"0:00:01","todayTotal":"a\"b\\c","sessions":2})"},
+    {"TotalInCyrillic", "status\tstopped\t0:00:01\tчас\t2", "stopped 0:00:01 today час sessions 2",
+     R"({"running":false,"elapsed":"0:00:01","todayTotal":"час","sessions":2})"},
+    {"NotAStatus", "ok", "", ""},
+    {"FieldMissing", "status\trunning\t0:12:34\t4", "", ""},
+    {"SessionsNotANumber", "status\trunning\t0:12:34\t3:21:00\t4x", "", ""},
+    {"NeitherRunningNorStopped", "status\tpaused\t0:12:34\t3:21:00\t4", "", ""},
+};
+
+TEST_P(StatusOutput, PrintsOneLinePlainOrAsJson) {
+    EXPECT_EQ(statusOutput(GetParam().answer, false), GetParam().plain);
+    EXPECT_EQ(statusOutput(GetParam().answer, true), GetParam().json);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StatusOutput, testing::ValuesIn(OutputCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The work day at 10:00:00 with the stored day's files; running or not.
+class RemoteCommandsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        testing_support::installDataFiles(drive, "15.12.2026");
+        day.load();
+        day.loadAllTimeHistory();
+    }
+    void startSession() {
+        day.start();
+        clock.setTime(10, 30, 0);
+        day.tick();
+    }
+
+    testing_support::TempDriveC drive;
+    testing_support::FixedClock clock{{2026, 12, 15, 10, 0, 0, 0}};
+    WorkDay day;
+};
+
+struct CarryOutCase {
+    const char* name;
+    bool runningBefore;
+    State request;
+    bool runningAfter;
+    long long sessionsAfter;
+};
+
+void PrintTo(const CarryOutCase& carryOutCase, std::ostream* os) {
+    *os << carryOutCase.name;
+}
+
+class RemoteCommandsActAsTheButtons : public RemoteCommandsTest,
+                                      public testing::WithParamInterface<CarryOutCase> {};
+
+const CarryOutCase CarryOutCases[] = {
+    {"StartWhenStopped", false, State::Start, true, 0},
+    {"StartWhenRunningChangesNothing", true, State::Start, true, 0},
+    {"StopWhenRunning", true, State::Stop, false, 1},
+    {"StopWhenStoppedChangesNothing", false, State::Stop, false, 0},
+    {"ToggleWhenStopped", false, State::Toggle, true, 0},
+    {"ToggleWhenRunning", true, State::Toggle, false, 1},
+};
+
+TEST_P(RemoteCommandsActAsTheButtons, AndAnswerOk) {
+    if (GetParam().runningBefore)
+        startSession();
+    const std::string startBefore = day.startTime();
+    const remote_commands::Answer answer = remote_commands::carryOut(day, GetParam().request);
+    EXPECT_EQ(answer.line, "ok");
+    EXPECT_FALSE(answer.failure);
+    EXPECT_EQ(day.running(), GetParam().runningAfter);
+    EXPECT_EQ(day.sessionCount(), GetParam().sessionsAfter);
+    if (GetParam().runningBefore && GetParam().runningAfter) {
+        EXPECT_EQ(day.startTime(), startBefore) << "a second Start began a new session";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RemoteCommandsActAsTheButtons, testing::ValuesIn(CarryOutCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The total is the stored day's line as the window shows it ("0" in a fresh day history).
+TEST_F(RemoteCommandsTest, StatusTellsWhatTheWindowShows) {
+    EXPECT_EQ(remote_commands::carryOut(day, State::Status).line, "status\tstopped\tt\t0\t0");
+    startSession();
+    EXPECT_EQ(remote_commands::carryOut(day, State::Status).line, "status\trunning\t0:30:00\t0\t0");
+    day.stop();
+    EXPECT_EQ(remote_commands::carryOut(day, State::Status).line,
+              "status\tstopped\t0:30:00\t0:30:00\t1");
+}
+
+// A Stop that fails (before the first tick) answers with the error box's message, which the
+// timer shows as well.
+TEST_F(RemoteCommandsTest, AFailureIsAnsweredWithTheMessage) {
+    day.start();
+    const remote_commands::Answer answer = remote_commands::carryOut(day, State::Stop);
+    ASSERT_TRUE(answer.failure);
+    EXPECT_EQ(*answer.failure, "'t' is not a valid time");
+    EXPECT_EQ(answer.line, "error\t't' is not a valid time");
+    EXPECT_EQ(day.sessionCount(), 0);
+}
+
+// The endpoint hands a command to its handler and the sender gets the handler's line; quit and
+// raise still come as signals.
+TEST(CommandEndpoint, AnswersTheCommandOverTheSocket) {
+    quit_testing::PrivateRuntimeDir runtime;
+    platform::QuitEndpoint endpoint(QStringLiteral("VAROZTEST"),
+                                    platform::QuitEndpoint::Copies::OnlyOne);
+    ASSERT_TRUE(endpoint.isListening());
+    std::vector<State> handled;
+    endpoint.setCommandHandler([&handled](State request) {
+        handled.push_back(request);
+        return std::string(request == State::Status ? "status\tline\nwith a break" : "ok");
+    });
+    for (const auto& [line, request, expected] :
+         {std::tuple{platform::StatusRequestLine, State::Status, "status\tline with a break"},
+          std::tuple{platform::ToggleRequestLine, State::Toggle, "ok"}}) {
+        auto reply = std::async(std::launch::async, [line = line] {
+            return platform::sendCommand(QStringLiteral("VAROZTEST"), line, 5000);
+        });
+        QElapsedTimer waited;
+        waited.start();
+        while (reply.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready &&
+               waited.elapsed() < 10000)
+            QCoreApplication::processEvents();
+        ASSERT_EQ(reply.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+        const platform::CommandReply answer = reply.get();
+        EXPECT_EQ(answer.outcome, platform::CommandReply::Outcome::Answered);
+        EXPECT_EQ(answer.line, expected);
+        EXPECT_EQ(handled.back(), request);
+    }
+    EXPECT_EQ(endpoint.openConnections(), 0u);
+}
+
+TEST(CommandEndpoint, NoProgramWhenNothingListens) {
+    quit_testing::PrivateRuntimeDir runtime;
+    EXPECT_EQ(platform::sendCommand(QStringLiteral("VAROZTEST"), platform::StatusRequestLine, 1000)
+                  .outcome,
+              platform::CommandReply::Outcome::NoProgram);
+}
+
+} // namespace

@@ -1,0 +1,45 @@
+#include "RemoteCommands.h"
+
+#include "platform/Cp1251.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace remote_commands {
+
+namespace {
+
+using State = platform::RequestReader::State;
+
+// A text of the work day (Windows-1251) as one field of an answer.
+std::string field(std::string_view bytes) {
+    std::string text = platform::fromCp1251(bytes).toStdString();
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    return text;
+}
+
+} // namespace
+
+std::string statusLine(const WorkDay& workDay) {
+    return std::string(StatusPrefix) + (workDay.running() ? "running" : "stopped") + '\t' +
+           field(workDay.elapsedText()) + '\t' + field(workDay.todayTotal()) + '\t' +
+           std::to_string(workDay.sessionCount());
+}
+
+Answer carryOut(WorkDay& workDay, State request) {
+    if (request == State::Status)
+        return {statusLine(workDay), std::nullopt};
+    const bool stop = request == State::Stop || (request == State::Toggle && workDay.stopOffered());
+    try {
+        if (stop && workDay.stopOffered())
+            workDay.stop();
+        else if (!stop && !workDay.stopOffered())
+            workDay.start();
+    } catch (const std::exception& error) {
+        return {std::string(ErrorPrefix) + field(error.what()), std::string(error.what())};
+    }
+    return {std::string(Ok), std::nullopt};
+}
+
+} // namespace remote_commands

@@ -1,0 +1,88 @@
+#include "SleepNotifier.h"
+
+#include "common/Identity.h"
+#include "common/TimeText.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace {
+
+const QString Service = QStringLiteral("org.freedesktop.Notifications");
+const QString Path = QStringLiteral("/org/freedesktop/Notifications");
+const QString Interface = Service;
+const QString DesktopEntry = QString::fromLatin1(common::identity::DesktopId);
+
+} // namespace
+
+SleepNotifier::SleepNotifier(const QDBusConnection& bus, QObject* parent)
+    : QObject(parent), bus_(bus), connected_(bus.isConnected()) {
+    if (!connected_)
+        return;
+    bus_.connect(Service, Path, Interface, QStringLiteral("ActionInvoked"), this,
+                 SLOT(takeAction(uint, QString)));
+    bus_.connect(Service, Path, Interface, QStringLiteral("NotificationClosed"), this,
+                 SLOT(takeClosed(uint, uint)));
+}
+
+QString SleepNotifier::offerText(long long milliseconds) {
+    const std::string slept =
+        common::formatTime(static_cast<double>(milliseconds) / common::MillisecondsPerDay);
+    return QStringLiteral("Компьютер спал %1 во время сеанса").arg(QString::fromStdString(slept));
+}
+
+QString SleepNotifier::leaveOutText() {
+    return QStringLiteral("Не считать");
+}
+
+void SleepNotifier::offer(long long milliseconds) {
+    if (!connected_)
+        return;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("Notify"));
+    call << QStringLiteral("VAROZ") << shownId_ << DesktopEntry << offerText(milliseconds)
+         << QString() << QStringList{QString::fromLatin1(LeaveOutAction), leaveOutText()}
+         << QVariantMap{{QStringLiteral("desktop-entry"), DesktopEntry}} << 0;
+    waitingForId_ = true;
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this](QDBusPendingCallWatcher* finished) {
+                const QDBusPendingReply<uint> reply = *finished;
+                finished->deleteLater();
+                // Withdrawn before the service answered: it is closed now.
+                const bool withdrawn = !waitingForId_;
+                waitingForId_ = false;
+                shownId_ = reply.isValid() ? reply.value() : 0;
+                if (withdrawn)
+                    withdraw();
+            });
+}
+
+void SleepNotifier::withdraw() {
+    if (waitingForId_) {
+        waitingForId_ = false;
+        return;
+    }
+    if (!connected_ || shownId_ == 0)
+        return;
+    const QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface,
+                                                             QStringLiteral("CloseNotification"))
+                              << shownId_;
+    shownId_ = 0;
+    bus_.asyncCall(call);
+}
+
+void SleepNotifier::takeAction(uint id, const QString& action) {
+    if (id != 0 && id == shownId_ && action == QLatin1String(LeaveOutAction)) {
+        shownId_ = 0;
+        emit leaveOutChosen();
+    }
+}
+
+void SleepNotifier::takeClosed(uint id, uint) {
+    if (id == shownId_)
+        shownId_ = 0;
+}

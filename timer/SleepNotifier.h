@@ -1,0 +1,44 @@
+// The desktop notification that offers to leave time asleep out of the running session:
+// "Компьютер спал H:MM:SS во время сеанса" with the action "Не считать". Taking the action emits
+// leaveOutChosen(); a new offer replaces the shown one, and withdraw() closes it. As with the
+// reminders (ReminderNotifier) no call waits for its answer, and without a session bus or a
+// notification service nothing is shown and nothing is reported: the offer stays in the tray
+// menu.
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+
+class SleepNotifier : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr const char* LeaveOutAction = "leave-out";
+
+    explicit SleepNotifier(const QDBusConnection& bus, QObject* parent = nullptr);
+
+    // Shows the offer for this much time asleep.
+    void offer(long long milliseconds);
+    // Closes the offer shown, if any.
+    void withdraw();
+
+    // The texts, also for the tray menu.
+    static QString offerText(long long milliseconds);
+    static QString leaveOutText();
+
+signals:
+    void leaveOutChosen();
+
+private slots:
+    void takeAction(uint id, const QString& action);
+    void takeClosed(uint id, uint reason);
+
+private:
+    QDBusConnection bus_;
+    bool connected_;
+    // The id the service gave the offer shown, 0 when none is shown.
+    uint shownId_ = 0;
+    // An offer sent whose id has not come back yet.
+    bool waitingForId_ = false;
+};

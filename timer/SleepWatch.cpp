@@ -1,0 +1,96 @@
+#include "SleepWatch.h"
+
+#include "platform/Clock.h"
+
+namespace {
+
+// Days since 1 January 1970 of a civil date (the proleptic Gregorian calendar).
+long long daysFromCivil(int year, int month, int day) {
+    year -= month <= 2;
+    const long long era = (year >= 0 ? year : year - 399) / 400;
+    const long long yearOfEra = year - era * 400;
+    const long long dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const long long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+long long wallMilliseconds(const platform::LocalDateTime& now) {
+    const long long days = daysFromCivil(now.year, now.month, now.day);
+    return (((days * 24 + now.hour) * 60 + now.minute) * 60 + now.second) * 1000 + now.millisecond;
+}
+
+} // namespace
+
+SleepWatch::SleepWatch(WorkDay& workDay, QObject* parent) : QObject(parent), workDay_(workDay) {
+    connect(&workDay_, &WorkDay::clockTicked, this, &SleepWatch::compareClocks);
+    connect(&workDay_, &WorkDay::changed, this, &SleepWatch::dropStaleOffer);
+}
+
+SleepWatch::Reading SleepWatch::read() const {
+    return {wallMilliseconds(platform::localNow()), platform::monotonicMilliseconds(),
+            workDay_.running(), workDay_.startTime()};
+}
+
+void SleepWatch::setLoginManagerPresent(bool present) {
+    loginManager_ = present;
+    lastTick_.reset();
+}
+
+void SleepWatch::goingToSleep() {
+    asleepSince_ = read();
+}
+
+void SleepWatch::wokeUp() {
+    if (!asleepSince_)
+        return;
+    const Reading before = *asleepSince_;
+    asleepSince_.reset();
+    sleptFor(before, read().wall - before.wall);
+    // The tick after the wake-up is not to count the same sleep again.
+    lastTick_ = read();
+}
+
+// A clock set forward by hand or by time synchronisation looks the same as a sleep; a minute is
+// more than synchronisation moves it, and the offer is only an offer.
+void SleepWatch::compareClocks() {
+    const Reading now = read();
+    if (!loginManager_ && lastTick_) {
+        const long long jump =
+            (now.wall - lastTick_->wall) - (now.monotonic - lastTick_->monotonic);
+        if (jump > SmallestJumpMilliseconds)
+            sleptFor(*lastTick_, jump);
+    }
+    lastTick_ = now;
+}
+
+void SleepWatch::sleptFor(const Reading& before, long long milliseconds) {
+    if (!before.running || !workDay_.running() || workDay_.startTime() != before.sessionStart ||
+        milliseconds <= 0)
+        return;
+    // Two sleeps in one session add up.
+    offer_ = (offer_ && offerSession_ == before.sessionStart ? *offer_ : 0) + milliseconds;
+    offerSession_ = before.sessionStart;
+    emit offerChanged();
+}
+
+std::optional<long long> SleepWatch::offer() const {
+    return offer_;
+}
+
+void SleepWatch::leaveOut() {
+    if (!offer_)
+        return;
+    const long long milliseconds = *offer_;
+    const std::string session = offerSession_;
+    offer_.reset();
+    workDay_.leaveOut(session, milliseconds);
+    emit offerChanged();
+}
+
+// Stop, a new Start or leaving the time out ends the session the offer was about.
+void SleepWatch::dropStaleOffer() {
+    if (offer_ && (!workDay_.running() || workDay_.startTime() != offerSession_)) {
+        offer_.reset();
+        emit offerChanged();
+    }
+}

@@ -1,0 +1,59 @@
+// Notices the computer sleeping while a session runs, so that the time asleep can be left out of
+// it. Two ways: the login manager says when the computer goes to sleep and when it wakes
+// (goingToSleep, wokeUp), or, where there is none, the wall clock (platform::localNow) has moved
+// more than a minute further than the monotonic clock (platform::monotonicMilliseconds, which
+// stands still while the computer sleeps) between two ticks of the work day. A sleep counts when
+// the same session ran before and after it; the watch then keeps it as the offer to leave it out
+// until the offer is taken, or the session it is about ends. Pure logic, fed by TimerApp.
+#pragma once
+
+#include "WorkDay.h"
+
+#include <QObject>
+#include <optional>
+#include <string>
+
+class SleepWatch : public QObject {
+    Q_OBJECT
+
+public:
+    // A jump of the wall clock beyond the monotonic one smaller than this is no sleep.
+    static constexpr long long SmallestJumpMilliseconds = 60'000;
+
+    explicit SleepWatch(WorkDay& workDay, QObject* parent = nullptr);
+
+    // The login manager is there: its signals are the only source, and the clock is not
+    // compared any more.
+    void setLoginManagerPresent(bool present);
+    void goingToSleep();
+    void wokeUp();
+
+    // Milliseconds asleep in the running session that may still be left out.
+    std::optional<long long> offer() const;
+    // Leaves the offered time out of the session; the offer is gone either way.
+    void leaveOut();
+
+signals:
+    // The offer changed: a new sleep, taken, or its session ended.
+    void offerChanged();
+
+private:
+    struct Reading {
+        long long wall;
+        long long monotonic;
+        bool running;
+        std::string sessionStart;
+    };
+
+    Reading read() const;
+    void compareClocks();
+    void dropStaleOffer();
+    void sleptFor(const Reading& before, long long milliseconds);
+
+    WorkDay& workDay_;
+    bool loginManager_ = false;
+    std::optional<Reading> lastTick_;
+    std::optional<Reading> asleepSince_;
+    std::optional<long long> offer_;
+    std::string offerSession_;
+};

@@ -81,13 +81,11 @@ TimerApp::Startup TimerApp::start() {
     if (!startupStep([this] { workDay_.load(); }))
         return endStartup();
     mainWindow_->show();
-    buildSettingsWindow();
+    settingsAtStartup_.setText(workDay_.settings().text());
     if (!startupStep([this] { workDay_.loadAllTimeHistory(); }))
         return endStartup();
-    buildHistoryWindow();
     if (!startupStep([this] { readMe_.loadFile(common::install::ReadMeFile); }))
         return endStartup();
-    informationWindow_ = std::make_unique<InformationWindow>(readMe_);
     stage_ = Stage::Running;
     return Startup::Running;
 }
@@ -130,9 +128,9 @@ void TimerApp::buildMainWindow() {
             platform::guardedSlot(this, &TimerApp::runUninstaller));
 }
 
-// The window copies the settings as the day has just loaded them.
+// The window copies the settings as the day loaded them at start-up, whenever it is built.
 void TimerApp::buildSettingsWindow() {
-    settingsWindow_ = std::make_unique<SettingsWindow>(workDay_.settings());
+    settingsWindow_ = std::make_unique<SettingsWindow>(settingsAtStartup_);
     connect(settingsWindow_.get(), &SettingsWindow::saveRequested, this,
             [this](const QString& typedPassword, const SettingsEntry& entry) {
                 platform::guarded([&] { workDay_.applySettings(typedPassword, entry); });
@@ -170,16 +168,34 @@ void TimerApp::endDuringStartup() {
         box->close();
 }
 
+SettingsWindow& TimerApp::settingsWindow() {
+    if (!settingsWindow_)
+        buildSettingsWindow();
+    return *settingsWindow_;
+}
+
+HistoryWindow& TimerApp::historyWindow() {
+    if (!historyWindow_)
+        buildHistoryWindow();
+    return *historyWindow_;
+}
+
+InformationWindow& TimerApp::informationWindow() {
+    if (!informationWindow_)
+        informationWindow_ = std::make_unique<InformationWindow>(readMe_);
+    return *informationWindow_;
+}
+
 void TimerApp::showSettings() {
-    settingsWindow_->showWindow();
+    settingsWindow().showWindow();
 }
 
 void TimerApp::showHistory() {
-    historyWindow_->showWindow();
+    historyWindow().showWindow();
 }
 
 void TimerApp::showInformation() {
-    informationWindow_->showWindow();
+    informationWindow().showWindow();
 }
 
 void TimerApp::tick() {

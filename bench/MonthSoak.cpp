@@ -9,7 +9,8 @@
 // At the end the all-time history must hold exactly the 30 days with their totals, in memory and
 // in its file; the resident memory after day 30 must be within 1 MiB of day 2's, and the open
 // file descriptors the same. Prints one line of figures per day, then the verdict; exit code 0
-// when all holds.
+// when all holds. Then one start is kept running through ten days of January, as the installed
+// timer lives when it is never closed, and its memory after day 2 and day 10 is printed.
 #include "BenchFixture.h"
 #include "LineList.h"
 #include "MainWindow.h"
@@ -95,23 +96,8 @@ public:
         clock_.setDate(2026, 12, day);
         setTime(from);
         TimerApp app;
-        if (app.start() != TimerApp::Startup::Running)
-            fail("day " + std::to_string(day) + ": the timer did not come to run");
-        app.secondTimer().setEnabled(false);
-        QObject::connect(&app.workDay(), &WorkDay::soundDue, [this] { ++counts_.sounds; });
-        QObject::connect(&app.workDay(), &WorkDay::attentionDue, [this] { ++counts_.reminders; });
-        for (int second = from; second <= to; ++second) {
-            setTime(second);
-            emit app.secondTimer().timeout();
-            ++counts_.ticks;
-            if (second == startAt)
-                click(app, "startButton");
-            if (second == stopAt)
-                click(app, "stopButton");
-            // Ticks come from the soak alone, also after a click switched the timer on.
-            app.secondTimer().setEnabled(false);
-            QCoreApplication::processEvents();
-        }
+        start(app, day);
+        tickThrough(app, from, to, startAt, stopAt);
         if (!app.mainWindow().close())
             fail("day " + std::to_string(day) + ": the window did not close");
         QCoreApplication::processEvents();
@@ -128,6 +114,55 @@ public:
     // Day 31: the first Start closes day 30; the all-time history then holds the month.
     void closeTheMonth() { run(monthDays + 1, at(8, 55), at(9, 1), at(9, 0), 0); }
 
+    // One start kept running through the first days of January, two sessions a day: the resident
+    // memory in KiB after each day.
+    std::vector<long> keepRunning(int days) {
+        clock_.setDate(2027, 1, 1);
+        setTime(at(7, 55));
+        TimerApp app;
+        start(app, 1);
+        std::vector<long> residentKib;
+        for (int day = 1; day <= days; ++day) {
+            clock_.setDate(2027, 1, day);
+            tickThrough(app, at(7, 55), at(13, 29), at(9, 0), at(12, day));
+            tickThrough(app, at(13, 30), at(19, 5), at(13, 30), at(17, 0));
+            if (!errors_.messages().empty())
+                fail("January " + std::to_string(day) + ": " +
+                     errors_.messages().front().toStdString());
+            residentKib.push_back(statusKib("VmRSS"));
+        }
+        app.mainWindow().close();
+        QCoreApplication::processEvents();
+        return residentKib;
+    }
+
+private:
+    void start(TimerApp& app, int day) {
+        if (app.start() != TimerApp::Startup::Running)
+            fail("day " + std::to_string(day) + ": the timer did not come to run");
+        app.secondTimer().setEnabled(false);
+        QObject::connect(&app.workDay(), &WorkDay::soundDue, [this] { ++counts_.sounds; });
+        QObject::connect(&app.workDay(), &WorkDay::attentionDue, [this] { ++counts_.reminders; });
+    }
+
+    // Ticks from `from` to `to` (seconds of the day), Start and Stop at the seconds given (0:
+    // none).
+    void tickThrough(TimerApp& app, int from, int to, int startAt, int stopAt) {
+        for (int second = from; second <= to; ++second) {
+            setTime(second);
+            emit app.secondTimer().timeout();
+            ++counts_.ticks;
+            if (second == startAt)
+                click(app, "startButton");
+            if (second == stopAt)
+                click(app, "stopButton");
+            // Ticks come from the soak alone, also after a click switched the timer on.
+            app.secondTimer().setEnabled(false);
+            QCoreApplication::processEvents();
+        }
+    }
+
+public:
     const Counts& counts() const { return counts_; }
     std::string allTimeInMemory() const { return lastAllTime_; }
     std::string allTimeFile() const { return drive_.read("mhfai.his"); }
@@ -231,5 +266,12 @@ int main(int argc, char** argv) {
                 monthDays, lastKib, growthKib, memoryHeld ? "within 1 MiB" : "MORE than 1 MiB");
     std::printf("open file descriptors: day 2 %d, day %d %d (%s)\n", day2Descriptors, monthDays,
                 lastDescriptors, descriptorsHeld ? "the same" : "DIFFERENT");
+    // Beside the month's 61 starts in this one process, one start kept through ten days, as the
+    // installed timer lives when it is never closed.
+    const std::vector<long> keptKib = soak.keepRunning(10);
+    std::printf("one start kept through %zu days: resident memory day 2 %ld KiB, day %zu %ld KiB, "
+                "growth %ld KiB\n",
+                keptKib.size(), keptKib[1], keptKib.size(), keptKib.back(),
+                keptKib.back() - keptKib[1]);
     return inMemory.empty() && inFile.empty() && memoryHeld && descriptorsHeld ? 0 : 1;
 }

@@ -1,8 +1,8 @@
 // The settings window: the five values that drive the reminders (work period, break,
-// breakfast, lunch and dinner times), copied once at start-up from the work day's settings
-// list, and the access password. "Сохранить" hides the window and hands over what was typed;
-// whether it is written is the work day's to decide (WorkDay::applySettings). The boxes keep
-// what was typed, the password too, for the next save.
+// breakfast, lunch and dinner times), copied once, when the window is built, from the settings
+// list as start-up loaded it, and the access password. "Сохранить" hides the window and hands
+// over what was typed; whether it is written is the work day's to decide
+// (WorkDay::applySettings). The boxes keep what was typed, the password too, for the next save.
 #pragma once
 
 #include "LineList.h"

@@ -91,13 +91,11 @@ TimerApp::Startup TimerApp::start() {
     if (!startupStep([this] { workDay_.load(); }))
         return endStartup();
     mainWindow_->show();
-    buildSettingsWindow();
+    settingsAtStartup_.setText(workDay_.settings().text());
     if (!startupStep([this] { workDay_.loadAllTimeHistory(); }))
         return endStartup();
-    buildHistoryWindow();
     if (!startupStep([this] { readMe_.loadFile(common::install::ReadMeFile); }))
         return endStartup();
-    informationWindow_ = std::make_unique<InformationWindow>(readMe_);
     buildDesktopAdditions();
     stage_ = Stage::Running;
     return Startup::Running;
@@ -143,9 +141,9 @@ void TimerApp::buildMainWindow() {
             platform::guardedSlot(this, &TimerApp::runUninstaller));
 }
 
-// The window copies the settings as the day has just loaded them.
+// The window copies the settings as the day loaded them at start-up, whenever it is built.
 void TimerApp::buildSettingsWindow() {
-    settingsWindow_ = std::make_unique<SettingsWindow>(workDay_.settings());
+    settingsWindow_ = std::make_unique<SettingsWindow>(settingsAtStartup_);
     connect(settingsWindow_.get(), &SettingsWindow::saveRequested, this,
             [this](const QString& typedPassword, const SettingsEntry& entry) {
                 platform::guarded([&] { workDay_.applySettings(typedPassword, entry); });
@@ -158,9 +156,8 @@ void TimerApp::buildHistoryWindow() {
             platform::guardedSlot(&workDay_, &WorkDay::clearAllTimeHistory));
 }
 
-// The tray icon and the watch over the computer's sleep, once the windows their menu opens are
-// there. Neither waits for the desktop: a tray, a notification service or a login manager that
-// is missing leaves the timer as it is without them.
+// The tray icon and the watch over the computer's sleep. Neither waits for the desktop: a tray, a
+// notification service or a login manager that is missing leaves the timer as it is without them.
 void TimerApp::buildDesktopAdditions() {
     sleepWatch_ = std::make_unique<SleepWatch>(workDay_);
     sleepNotifier_ = std::make_unique<SleepNotifier>(QDBusConnection::sessionBus());
@@ -241,16 +238,34 @@ void TimerApp::endDuringStartup() {
         box->close();
 }
 
+SettingsWindow& TimerApp::settingsWindow() {
+    if (!settingsWindow_)
+        buildSettingsWindow();
+    return *settingsWindow_;
+}
+
+HistoryWindow& TimerApp::historyWindow() {
+    if (!historyWindow_)
+        buildHistoryWindow();
+    return *historyWindow_;
+}
+
+InformationWindow& TimerApp::informationWindow() {
+    if (!informationWindow_)
+        informationWindow_ = std::make_unique<InformationWindow>(readMe_);
+    return *informationWindow_;
+}
+
 void TimerApp::showSettings() {
-    settingsWindow_->showWindow();
+    settingsWindow().showWindow();
 }
 
 void TimerApp::showHistory() {
-    historyWindow_->showWindow();
+    historyWindow().showWindow();
 }
 
 void TimerApp::showInformation() {
-    informationWindow_->showWindow();
+    informationWindow().showWindow();
 }
 
 void TimerApp::tick() {

@@ -7,10 +7,15 @@
 //   the sound output, the desktop notifications and the ten sounds (one that cannot be opened is
 //     the fatal "Application Error": exit code 1, no window);
 //   the second tick and the main window; the work day loaded (day history and settings); the
-//     main window shown; the settings window, which copies the settings just loaded; the
-//     all-time history; the information text; each step that fails shows its box and start-up
-//     goes on with the next; then the tray icon and the watch over the computer's sleep, which
-//     wait for nothing.
+//     main window shown; the settings just loaded kept for the settings window; the all-time
+//     history; the information text; each step that fails shows its box and start-up goes on
+//     with the next; then the tray icon and the watch over the computer's sleep, which wait
+//     for nothing.
+// The three secondary windows are built when first opened, not at start-up: most days they are
+// never opened, and their widgets, fonts and pictures would only delay the first map and stay
+// in memory. What each shows is read at start-up all the same, so a window built late shows what
+// one built at start-up would: the settings as they were loaded, the all-time history as it is
+// now, the information text as it was read.
 // The program ends in one of four ways, each with its own rule:
 //   the main window's close saves, and tells in boxes what went wrong; a save that fails keeps
 //     the window open;
@@ -75,14 +80,15 @@ public:
     // Whether the timer is ending: nothing more is saved, shown or ticked.
     bool ending() const { return stage_ == Stage::Ending; }
 
-    // What start-up made; the windows only while Running.
+    // What start-up made; the windows only while Running. A secondary window is built, hidden,
+    // when it is first asked for.
     WorkDay& workDay() { return workDay_; }
     const TimerSounds& sounds() const { return *sounds_; }
     platform::SecondTimer& secondTimer() { return *secondTimer_; }
     MainWindow& mainWindow() { return *mainWindow_; }
-    SettingsWindow& settingsWindow() { return *settingsWindow_; }
-    HistoryWindow& historyWindow() { return *historyWindow_; }
-    InformationWindow& informationWindow() { return *informationWindow_; }
+    SettingsWindow& settingsWindow();
+    HistoryWindow& historyWindow();
+    InformationWindow& informationWindow();
     // The tray icon; none while the desktop has no tray.
     TrayIcon* trayIcon() { return trayIcon_.get(); }
     SleepWatch& sleepWatch() { return *sleepWatch_; }
@@ -125,6 +131,8 @@ private:
 
     Stage stage_ = Stage::Starting;
     WorkDay workDay_;
+    // The settings as start-up loaded them: what the settings window copies when it is built.
+    LineList settingsAtStartup_;
     LineList readMe_;
     std::unique_ptr<platform::QuitEndpoint> quitRequests_;
     std::unique_ptr<platform::SessionEnd> sessionEnd_;

@@ -95,6 +95,10 @@ TEST_F(TextFit, EveryTextOfTheTimersFourWindowsFits) {
     installDataFiles();
     start();
     tickAt(9, 15, 1); // the status bar shows the time since start-up
+    // The secondary windows, which are built when first opened.
+    app->settingsWindow();
+    app->historyWindow();
+    app->informationWindow();
     const QWidgetList windows = QApplication::topLevelWidgets();
     ASSERT_EQ(windows.size(), 4) << "the main, settings, all-time history and information windows";
     int texts = 0;

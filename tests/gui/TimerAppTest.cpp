@@ -162,6 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TimerAppTest, SecondStartBringsTheRunningTimerForwardAndEnds) {
     installDataFiles();
     start();
+    // The secondary windows are built when first opened: open none, build all three.
+    app->settingsWindow();
+    app->historyWindow();
+    app->informationWindow();
     mainWindow().showMinimized();
     ASSERT_TRUE(mainWindow().isMinimized());
     const auto before = installedFiles();

@@ -1,7 +1,8 @@
 // A timer started as the program starts it (TimerApp: the sounds, the main window, the work day,
-// then the settings, all-time history and information windows), offscreen, on a temporary drive
-// C: holding the real recordings, with a runtime folder of its own for the requests between the
-// programs, the clock set by the test and the error box recorded. Ticks come from the test
+// then what the settings, all-time history and information windows show; the windows themselves
+// are built when first asked for), offscreen, on a temporary drive C: holding the real
+// recordings, with a runtime folder of its own for the requests between the programs, the clock
+// set by the test and the error box recorded. Ticks come from the test
 // alone: the second timer is switched off, and tickAt() fires it by hand.
 #pragma once
 

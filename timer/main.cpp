@@ -1,6 +1,7 @@
 // The work timer: sets the application title, builds its windows and runs the message loop
 // until the main window is closed, another program asks it to quit, or the user's session ends.
 // One timer runs at a time: two would save over each other's histories.
+#include "FirstStart.h"
 #include "Resources.h"
 #include "TimerWindows.h"
 #include "platform/DesktopSession.h"
@@ -31,6 +32,10 @@ void bringForward(QWidget& window) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Packaging: --help, --version and bad arguments are answered without a window.
+    TimerOptions options;
+    if (const std::optional<int> status = answerCommandLine(argc, argv, options))
+        return *status;
     platform::prepareDesktopSession(QStringLiteral("VAROZ"), QStringLiteral("io.zul.VAROZ"));
     QApplication app(argc, argv);
     // The program ends only by the ways below. The main window is a tool window, which Qt does
@@ -108,6 +113,10 @@ int main(int argc, char** argv) {
     });
 
     try {
+        // Packaging: from an installed tree, lay out the user's folder and ask for the password.
+        prepareInstallation(options);
+        if (endedDuringStartup)
+            return 0;
         sound = std::make_unique<platform::SoundOutput>();
         windows = std::make_unique<TimerWindows>(*sound);
     } catch (const platform::Error& error) {

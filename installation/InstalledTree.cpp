@@ -22,7 +22,11 @@ std::optional<InstalledTree> InstalledTree::around(const std::filesystem::path& 
         return std::nullopt;
     const std::string_view up =
         place == Place::Programs ? dirs::ProgramsToPrefix : dirs::HelpersToPrefix;
-    InstalledTree tree((programFile.parent_path() / std::string(up)).lexically_normal());
+    std::filesystem::path prefix = (programFile.parent_path() / std::string(up)).lexically_normal();
+    // "bin/.." normalises to a folder name with a separator after it.
+    if (!prefix.has_filename())
+        prefix = prefix.parent_path();
+    InstalledTree tree(std::move(prefix));
     // Without its data folder it is no tree of ours: the program was copied or built elsewhere.
     if (!platform::isHostFolder(tree.prefix_ / std::string(dirs::Data)))
         return std::nullopt;

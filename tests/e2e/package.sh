@@ -155,9 +155,10 @@ gio launch /usr/share/applications/io.zul.VAROZ.desktop >"$E2E_TMP/gio.log" 2>&1
     { cat "$E2E_TMP/gio.log"; fail "gio launch"; }
 TIMER_WINDOW=$(wait_window "ZUL VAROZ|TIMER___")
 check "the menu entry's timer sets the folder up afresh" test "$(count_installed)" = 16
-pid=$(xdotool getwindowpid "$TIMER_WINDOW")
+E2E_TIMER_PID=$(xdotool getwindowpid "$TIMER_WINDOW")
 close_window "$TIMER_WINDOW"
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 100); do kill -0 "$E2E_TIMER_PID" 2>/dev/null || break; sleep 0.1; done
+E2E_TIMER_PID=
 
 # Removal.
 home_before=$(home_listing)

@@ -18,12 +18,14 @@ CommandLine::CommandLine()
           QStringLiteral("Last day of the range and of the chart (default: today)."),
           QStringLiteral("DATE")),
       help_(QStringList{QStringLiteral("h"), QStringLiteral("help")},
-            QStringLiteral("Show this help.")) {
+            QStringLiteral("Show this help.")),
+      version_(QStringList{QStringLiteral("v"), QStringLiteral("version")},
+               QStringLiteral("Show the version.")) {
     parser_.setApplicationDescription(
         QStringLiteral("The VAROZ work history: totals per day, ISO week and month.\n"
                        "Without --csv, --png or --svg the report opens its window.\n"
                        "DATE is YYYY-MM-DD or DD.MM.YYYY. FILE - is standard output."));
-    for (const QCommandLineOption* option : {&csv_, &png_, &svg_, &from_, &to_, &help_})
+    for (const QCommandLineOption* option : {&csv_, &png_, &svg_, &from_, &to_, &help_, &version_})
         parser_.addOption(*option);
 }
 
@@ -38,6 +40,7 @@ bool CommandLine::parse(const QStringList& arguments) {
         return false;
     }
     options_.help = parser_.isSet(help_);
+    options_.version = parser_.isSet(version_);
     if (!readPath(csv_, options_.csvPath) || !readPath(png_, options_.pngPath) ||
         !readPath(svg_, options_.svgPath) || !readDate(from_, options_.from) ||
         !readDate(to_, options_.to))
@@ -48,6 +51,11 @@ bool CommandLine::parse(const QStringList& arguments) {
         return false;
     }
     return true;
+}
+
+QString CommandLine::versionText() {
+    // Until common/Identity.h is in: common::identity::Version, here from project(VERSION).
+    return QStringLiteral("varoz-report %1\n").arg(QLatin1String(common::identity::Version));
 }
 
 bool CommandLine::readDate(const QCommandLineOption& option, std::optional<QDate>& date) {

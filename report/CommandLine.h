@@ -1,5 +1,6 @@
 // The report's command line:
 //   varoz-report [--csv FILE] [--png FILE] [--svg FILE] [--from DATE] [--to DATE] [--help]
+//                [--version]
 // With an export option the report writes its files and ends without a window; a FILE of "-"
 // is standard output.
 #pragma once
@@ -18,6 +19,7 @@ struct ReportOptions {
     std::optional<QDate> from;
     std::optional<QDate> to;
     bool help = false;
+    bool version = false;
 
     bool needsImages() const { return !pngPath.isEmpty() || !svgPath.isEmpty(); }
     bool exports() const { return !csvPath.isEmpty() || needsImages(); }
@@ -34,6 +36,8 @@ public:
     const QString& errorText() const { return error_; }
     // Needs a QCoreApplication.
     QString helpText() const { return parser_.helpText(); }
+    // "varoz-report " and the version, one line.
+    static QString versionText();
 
 private:
     bool readDate(const QCommandLineOption& option, std::optional<QDate>& date);
@@ -46,6 +50,7 @@ private:
     QCommandLineOption from_;
     QCommandLineOption to_;
     QCommandLineOption help_;
+    QCommandLineOption version_;
     ReportOptions options_;
     QString error_;
 };

@@ -26,6 +26,10 @@ int main(int argc, char** argv) {
         std::fputs(qUtf8Printable(commandLine.helpText()), stdout);
         return 0;
     }
+    if (options.version) {
+        std::fputs(qUtf8Printable(CommandLine::versionText()), stdout);
+        return 0;
+    }
     if (options.needsImages()) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");

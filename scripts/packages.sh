@@ -1,7 +1,8 @@
 # The Debian packages each script needs, one a line, and the function that installs those
 # missing. Sourced by the other scripts:
 #   scripts/run     VAROZ_RUN_PACKAGES (and VAROZ_HEADLESS_PACKAGES where there is no display)
-#   scripts/test    VAROZ_RUN_PACKAGES and VAROZ_TEST_PACKAGES
+#   scripts/test    VAROZ_RUN_PACKAGES, VAROZ_TEST_PACKAGES and VAROZ_PACKAGE_PACKAGES
+#   scripts/package VAROZ_RUN_PACKAGES and VAROZ_PACKAGE_PACKAGES
 #   scripts/bench   VAROZ_RUN_PACKAGES and VAROZ_BENCH_PACKAGES, and with --peers alone
 #                   VAROZ_PEER_PACKAGES
 
@@ -48,6 +49,17 @@ VAROZ_TEST_PACKAGES=(
     libsm-dev
     # An X system tray, for the end-to-end test's picture of the timer's tray menu.
     trayer
+)
+
+# Building the Debian package and checking it (lintian; hardening-check from devscripts): for
+# scripts/package, and for the end-to-end test that builds, installs and removes it. The build
+# dependencies in debian/control are those of VAROZ_RUN_PACKAGES.
+VAROZ_PACKAGE_PACKAGES=(
+    debhelper
+    dpkg-dev
+    fakeroot
+    devscripts
+    lintian
 )
 
 # The benchmarks, the disk-driver tests they run, and strace for looking into a program's

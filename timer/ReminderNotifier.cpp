@@ -79,7 +79,7 @@ void ReminderNotifier::send() {
         QStringLiteral("org.freedesktop.Notifications"),
         QStringLiteral("/org/freedesktop/Notifications"),
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-    call << QStringLiteral("VAROZ") << shownId_ << IconName << summary
+    call << QString::fromLatin1(common::identity::TimerTitle) << shownId_ << IconName << summary
          << texts.join(QLatin1Char('\n')) << QStringList()
          << QVariantMap{{QStringLiteral("desktop-entry"), DesktopEntry}} << -1;
 

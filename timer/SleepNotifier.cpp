@@ -43,8 +43,9 @@ void SleepNotifier::offer(long long milliseconds) {
         return;
     QDBusMessage call =
         QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("Notify"));
-    call << QStringLiteral("VAROZ") << shownId_ << DesktopEntry << offerText(milliseconds)
-         << QString() << QStringList{QString::fromLatin1(LeaveOutAction), leaveOutText()}
+    call << QString::fromLatin1(common::identity::TimerTitle) << shownId_ << DesktopEntry
+         << offerText(milliseconds) << QString()
+         << QStringList{QString::fromLatin1(LeaveOutAction), leaveOutText()}
          << QVariantMap{{QStringLiteral("desktop-entry"), DesktopEntry}} << 0;
     waitingForId_ = true;
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);

@@ -1,5 +1,6 @@
 #include "TimerApp.h"
 
+#include "FirstStart.h"
 #include "HistoryWindow.h"
 #include "InformationWindow.h"
 #include "MainWindow.h"
@@ -40,7 +41,8 @@ void log(const std::string& message) {
 
 } // namespace
 
-TimerApp::TimerApp(QObject* parent) : QObject(parent), readMe_(LineList::emptyLines(167)) {}
+TimerApp::TimerApp(TimerOptions options, QObject* parent)
+    : QObject(parent), options_(options), readMe_(LineList::emptyLines(167)) {}
 
 TimerApp::~TimerApp() = default;
 
@@ -82,6 +84,11 @@ TimerApp::Startup TimerApp::start() {
     takeRequests();
 
     try {
+        // From an installed tree: the user's installation folder laid out, the password asked
+        // for. A quit request or the session's end meanwhile ends the start-up here.
+        prepareInstallation(options_);
+        if (stage_ == Stage::Ending)
+            return endStartup();
         openSounds();
     } catch (const platform::Error& error) {
         platform::showFatalStartupError(error);

@@ -30,6 +30,7 @@
 #pragma once
 
 #include "LineList.h"
+#include "TimerCommandLine.h"
 #include "WorkDay.h"
 #include "platform/RequestReader.h"
 
@@ -69,7 +70,7 @@ public:
         Failed,         // the fatal start-up box was shown
     };
 
-    explicit TimerApp(QObject* parent = nullptr);
+    explicit TimerApp(TimerOptions options = {}, QObject* parent = nullptr);
     ~TimerApp() override;
 
     // The program: start-up, then the message loop until the timer ends. The exit code.
@@ -129,6 +130,7 @@ private:
     bool save(const std::function<std::vector<std::string>()>& saving, Report report);
     void finish();
 
+    TimerOptions options_;
     Stage stage_ = Stage::Starting;
     WorkDay workDay_;
     // The settings as start-up loaded them: what the settings window copies when it is built.

@@ -1,8 +1,10 @@
 // The work timer: one timer per user, which runs from its start-up until the main window is
 // closed, another program asks it to quit, or the user's session ends (TimerApp). With one of
-// the command line's options (ControlCommand) the program only sends that to the running timer.
+// the options for the running timer (ControlCommand) the program only sends that request; the
+// other options (TimerCommandLine) are answered without a window or change how it starts.
 #include "ControlCommand.h"
 #include "TimerApp.h"
+#include "TimerCommandLine.h"
 #include "common/Identity.h"
 #include "platform/DesktopSession.h"
 
@@ -14,10 +16,13 @@ int main(int argc, char** argv) {
         parseControlCommand(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     if (command.action != ControlCommand::Action::None || !command.usageError.empty())
         return static_cast<int>(runControlCommand(command, stdout, stderr));
+    TimerOptions options;
+    if (const std::optional<int> status = answerCommandLine(argc, argv, options))
+        return *status;
 
     platform::prepareDesktopSession(QString::fromLatin1(common::identity::TimerTitle),
                                     QString::fromLatin1(common::identity::DesktopId));
-    QApplication app(argc, argv);
-    TimerApp timer;
+    QApplication application(argc, argv);
+    TimerApp timer(options);
     return timer.run();
 }

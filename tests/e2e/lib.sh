@@ -20,6 +20,8 @@ check() { # check DESCRIPTION COMMAND...
     echo "ok: $what"
 }
 
+# e2e_setup [--no-install]: a home, runtime folder and virtual display of the test's own, and an
+# installation by scripts/install unless --no-install.
 e2e_setup() {
     E2E_TMP=$(mktemp -d)
     export HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/runtime" XDG_DATA_HOME="$E2E_TMP/home/.local/share"
@@ -37,7 +39,7 @@ e2e_setup() {
     E2E_WM=$VAROZ_WM_PID
 
     echo "$E2E_PASSWORD" >"$E2E_TMP/password"
-    install_programs
+    [ "${1:-}" = --no-install ] || install_programs
 }
 
 # install_programs [OPTION...]: installs as on the morning of 15.12.2026 (the date the settings
@@ -102,6 +104,19 @@ wait_exit() {
     EXIT_CODE=0
     wait "$1" || EXIT_CODE=$?
 }
+
+# type_password WINDOW FIRST SECOND: types the two passwords into the first-start window's two
+# boxes, as a person would, and confirms with Enter.
+type_password() {
+    xdotool windowactivate --sync "$1"
+    xdotool type --delay 20 "$2"
+    xdotool key Tab
+    xdotool type --delay 20 "$3"
+    xdotool key Return
+}
+
+# project_version: the version of project(VERSION) in the sources.
+project_version() { sed -n 's/^project(VAROZ VERSION \([0-9][0-9.]*\) .*/\1/p' "$E2E_SOURCE/CMakeLists.txt"; }
 
 # line FILE N: line N (from 0) of a data file, without its CR.
 line() { sed -n "$(($2 + 1))p" "$FOLDER/$1" | tr -d '\r'; }

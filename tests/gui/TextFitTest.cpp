@@ -2,6 +2,7 @@
 // button and status panel of the timer's four windows, built as the program builds them, and of
 // the uninstaller's dialog, hidden controls too. A text fits where its width in the control's
 // font is no more than the room the control gives it inside its window.
+#include "PasswordWindow.h"
 #include "StatusPanels.h"
 #include "TimerFixture.h"
 #include "UninstallDialog.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -119,6 +121,23 @@ TEST_F(TextFit, EveryTextOfTheUninstallDialogFits) {
     // The question and the three buttons.
     EXPECT_EQ(check.checkAll(), 4);
     for (const Misfit& misfit : check.misfits())
+        ADD_FAILURE() << misfit;
+}
+
+TEST_F(TextFit, EveryTextOfThePasswordWindowFits) {
+    PasswordWindow window;
+    // The two captions, the three lines that say why, and the two buttons; then the longest
+    // problem it names, for two passwords that differ.
+    TextFitCheck check(&window);
+    EXPECT_EQ(check.checkAll(), 7);
+    controlOf<QLineEdit>(window, "passwordEdit")->setText(QStringLiteral("1"));
+    controlOf<QLineEdit>(window, "repeatEdit")->setText(QStringLiteral("2"));
+    controlOf<QPushButton>(window, "saveButton")->click();
+    TextFitCheck withProblem(&window);
+    EXPECT_EQ(withProblem.checkAll(), 8);
+    for (const Misfit& misfit : check.misfits())
+        ADD_FAILURE() << misfit;
+    for (const Misfit& misfit : withProblem.misfits())
         ADD_FAILURE() << misfit;
 }
 

@@ -1,0 +1,57 @@
+// The file operations that lay out an installation folder: folders made as needed, files made
+// once and never replaced, and links or copies of an installed tree's files put in place. Each
+// new file appears whole under its name or not at all (it is made under a temporary name in the
+// same folder and then renamed), so a failure half way leaves nothing half made. Files of the
+// folder are named by their Windows full paths through the drive C: mapping, files of the tree
+// by host paths; failures throw FileCreateError or FileOpenError with the path as given.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Who may read a file made once: everyone the umask lets, or its owner alone.
+enum class FileAccess { Shared, OwnerOnly };
+
+// Makes the folder and every missing folder above it on drive C:.
+void makeFolders(std::string_view windowsFolder);
+
+// Writes bytes as a new file unless something is already at the path: false, with nothing
+// changed, when something is; true when the file was made. Never replaces or changes a file.
+bool createFileOnce(std::string_view windowsPath, std::string_view bytes, FileAccess access);
+
+// Whether the path is a symbolic link, whatever it names.
+bool isLink(std::string_view windowsPath);
+
+// Whether the path is a symbolic link that names exactly target.
+bool isLinkTo(std::string_view windowsPath, const std::filesystem::path& target);
+
+// Puts a symbolic link to target at the path, in place of whatever file or link is there.
+void placeLink(std::string_view windowsPath, const std::filesystem::path& target);
+
+// Puts a copy of the source file at the path, in place of whatever file or link is there, with
+// the source's permissions less what the umask takes. A running program that was there goes on
+// running its old file.
+void placeCopy(std::string_view windowsPath, const std::filesystem::path& source);
+
+// Whether the host path names a regular file, following links.
+bool isHostFile(const std::filesystem::path& path);
+
+// Whether the host path names a folder, following links.
+bool isHostFolder(const std::filesystem::path& path);
+
+// All bytes of a host file; throws FileOpenError naming the host path, CapacityError past
+// maxBytes.
+std::string readHostFile(const std::filesystem::path& path, std::size_t maxBytes);
+
+// Replaces a host file's content with bytes, making its folder as needed; the old file stays
+// whole on failure (FileCreateError naming the host path).
+void replaceHostFile(const std::filesystem::path& path, std::string_view bytes);
+
+// Deletes a host file; false when there was none or it could not be deleted. Never throws.
+bool removeHostFile(const std::filesystem::path& path);
+
+} // namespace platform

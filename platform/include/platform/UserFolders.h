@@ -1,0 +1,22 @@
+// Where a program of the installation finds itself and the user's own settings of the desktop:
+// its own program file, from which it finds the installed tree it came with, the folder of the
+// user's autostart entries, and the drive C: folder when the user has set one.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// The running program's file, links resolved; empty when the system does not say.
+std::filesystem::path ownProgramFile();
+
+// The folder of the entries the desktop starts at login: "$XDG_CONFIG_HOME/autostart", by
+// default ~/.config/autostart.
+std::filesystem::path autostartFolder();
+
+// The drive C: folder as the user has set it (VAROZ_DRIVE_C); nothing when the default holds.
+std::optional<std::string> configuredDriveC();
+
+} // namespace platform

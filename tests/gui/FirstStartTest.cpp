@@ -1,0 +1,347 @@
+// The first start of a timer installed from a tree (a package): the password window, what it
+// stores and refuses, and the whole first start for a new user, a later start, a start after the
+// uninstaller removed the folder's files, and a folder that cannot be written; then the timer
+// starts on what the first start laid out, and its settings save with the password set there.
+#include "FirstStart.h"
+#include "Controls.h"
+#include "LineList.h"
+#include "PasswordWindow.h"
+#include "PlainUser.h"
+#include "QtPrinters.h"
+#include "SettingsWindow.h"
+#include "TempTree.h"
+#include "TestSupport.h"
+#include "TimerWindows.h"
+#include "common/InstallPaths.h"
+#include "installation/Autostart.h"
+#include "platform/AccessPassword.h"
+#include "platform/ErrorBox.h"
+#include "platform/Errors.h"
+#include "platform/Sound.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::folderListing;
+using testing_support::readHost;
+
+const std::string HashFile(common::install::AccessHashFile);
+
+// Types text into an edit box key by key, as a keyboard with any layout delivers it.
+void type(QLineEdit* edit, const QString& text) {
+    edit->clear();
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(edit, &press);
+        QApplication::sendEvent(edit, &release);
+    }
+}
+
+void enterPassword(PasswordWindow& window, const QString& first, const QString& second) {
+    type(controlOf<QLineEdit>(window, "passwordEdit"), first);
+    type(controlOf<QLineEdit>(window, "repeatEdit"), second);
+    QTest::mouseClick(controlOf<QPushButton>(window, "saveButton"), Qt::LeftButton);
+}
+
+class FirstStartTest : public testing::Test {
+protected:
+    testing_support::TempTree tree;
+    testing_support::TempDriveC drive;
+    testing_support::RecordingErrorBox box;
+    testing_support::FixedClock clock{{2026, 12, 15, 8, 0, 0, 0}};
+    fs::path config = tree.prefix().parent_path() / "config";
+    // How many password windows the answerer has seen.
+    int passwordWindowsShown = 0;
+
+    FirstStartTest() {
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        platform::setApplicationTitle(QStringLiteral("VAROZ"));
+    }
+    ~FirstStartTest() override { unsetenv("XDG_CONFIG_HOME"); }
+
+    fs::path autostartEntry() const { return config / "autostart" / "io.zul.VAROZ.desktop"; }
+    fs::path folder() const { return drive.installed(""); }
+
+    // Answers the next password window that shows, as a user would, once the event loop runs.
+    void answerPasswordWindow(std::function<void(PasswordWindow&)> answer) {
+        QTimer::singleShot(0, [this, answer] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* window = qobject_cast<PasswordWindow*>(widget);
+                if (window && window->isVisible()) {
+                    ++passwordWindowsShown;
+                    answer(*window);
+                }
+            }
+        });
+    }
+
+    void answerWith(const QString& password) {
+        answerPasswordWindow(
+            [password](PasswordWindow& w) { enterPassword(w, password, password); });
+    }
+
+    // Runs the first start for the tree, then lets a left-over answer see that no window came.
+    void startFromTree(TimerOptions options = {}) {
+        prepareInstallation(options, tree.tree());
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(FirstStartTest, PasswordWindowAsksTwiceMaskedAndSaysWhy) {
+    PasswordWindow window;
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("П а р о л ь :"));
+    for (const char* name : {"passwordEdit", "repeatEdit"}) {
+        auto* edit = controlOf<QLineEdit>(window, name);
+        type(edit, QStringLiteral("секрет"));
+        EXPECT_EQ(edit->displayText(), QStringLiteral("******")) << name;
+    }
+    QString explanation;
+    for (const QLabel* label : window.findChildren<QLabel*>(QStringLiteral("explanationLabel")))
+        explanation += label->text() + QLatin1Char(' ');
+    EXPECT_TRUE(explanation.contains(QStringLiteral("нельзя сохранить")))
+        << explanation.toStdString();
+    EXPECT_TRUE(explanation.contains(QStringLiteral("при следующем запуске")))
+        << explanation.toStdString();
+}
+
+struct SavingCase {
+    const char* name;
+    QString first;
+    QString second;
+    // The problem shown; empty when the password is stored.
+    QString problem;
+};
+
+void PrintTo(const SavingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PasswordSaving : public FirstStartTest, public testing::WithParamInterface<SavingCase> {};
+
+TEST_P(PasswordSaving, StoresOnlyTheHashOfTheSamePasswordTwice) {
+    const SavingCase& c = GetParam();
+    PasswordWindow window;
+    window.showWindow();
+    enterPassword(window, c.first, c.second);
+
+    EXPECT_EQ(controlOf<QLabel>(window, "problemLabel")->text(), c.problem);
+    EXPECT_TRUE(box.messages().empty());
+    if (!c.problem.isEmpty()) {
+        EXPECT_FALSE(window.passwordSet());
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_FALSE(drive.exists("access.hash"));
+        return;
+    }
+    EXPECT_TRUE(window.passwordSet());
+    EXPECT_FALSE(window.isVisible());
+    const QByteArray typed = c.first.toUtf8();
+    EXPECT_TRUE(platform::verifyAccessPassword(HashFile, typed.toStdString()));
+    EXPECT_FALSE(platform::verifyAccessPassword(HashFile, typed.toStdString() + "x"));
+    EXPECT_EQ(drive.read("access.hash").find(typed.toStdString()), std::string::npos);
+    struct stat info {};
+    ASSERT_EQ(::stat(drive.installed("access.hash").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "readable by the user alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PasswordSaving,
+    testing::Values(SavingCase{"Same", QStringLiteral("246810"), QStringLiteral("246810"), {}},
+                    SavingCase{"CyrillicWithBlanks",
+                               QStringLiteral(" пароль 1 "),
+                               QStringLiteral(" пароль 1 "),
+                               {}},
+                    SavingCase{"Empty", {}, {}, QStringLiteral("Введите пароль.")},
+                    SavingCase{"Different", QStringLiteral("246810"), QStringLiteral("246811"),
+                               QStringLiteral("Пароли не совпадают, введите их снова.")},
+                    SavingCase{"SecondMissing",
+                               QStringLiteral("246810"),
+                               {},
+                               QStringLiteral("Пароли не совпадают, введите их снова.")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FirstStartTest, DifferentPasswordsAreClearedForANewTry) {
+    PasswordWindow window;
+    window.showWindow();
+    enterPassword(window, QStringLiteral("1"), QStringLiteral("2"));
+    EXPECT_TRUE(controlOf<QLineEdit>(window, "passwordEdit")->text().isEmpty());
+    EXPECT_TRUE(controlOf<QLineEdit>(window, "repeatEdit")->text().isEmpty());
+}
+
+TEST_F(FirstStartTest, PasswordSetMeanwhileIsKept) {
+    PasswordWindow window;
+    window.showWindow();
+    const std::string other = platform::hashAccessPassword("other") + "\n";
+    drive.write("access.hash", other);
+    enterPassword(window, QStringLiteral("246810"), QStringLiteral("246810"));
+    EXPECT_EQ(drive.read("access.hash"), other);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(FirstStartTest, PasswordThatCannotBeStoredIsShownAndTheWindowStays) {
+    const std::string before = folderListing(folder());
+    fs::permissions(folder(), fs::perms::owner_read | fs::perms::owner_exec);
+    PasswordWindow window;
+    window.showWindow();
+    {
+        testing_support::PlainUser plainUser;
+        enterPassword(window, QStringLiteral("246810"), QStringLiteral("246810"));
+    }
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0],
+              QStringLiteral("Cannot create file \"C:\\Program Files\\ZUL\\VAROZ\\access.hash\". "
+                             "Permission denied."));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.passwordSet());
+    EXPECT_EQ(folderListing(folder()), before);
+}
+
+TEST_F(FirstStartTest, AskReturnsOnceTheWindowIsClosed) {
+    PasswordWindow later;
+    answerPasswordWindow([](PasswordWindow& w) {
+        QTest::mouseClick(controlOf<QPushButton>(w, "laterButton"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(later.ask());
+    PasswordWindow set;
+    answerWith(QStringLiteral("246810"));
+    EXPECT_TRUE(set.ask());
+    EXPECT_EQ(passwordWindowsShown, 2);
+}
+
+TEST_F(FirstStartTest, NewUserGetsTheFolderTheAutostartEntryAndThePassword) {
+    fs::remove_all(folder());
+    answerWith(QStringLiteral("246810"));
+    startFromTree();
+
+    EXPECT_EQ(passwordWindowsShown, 1);
+    EXPECT_TRUE(platform::verifyAccessPassword(HashFile, "246810"));
+    EXPECT_EQ(fs::read_symlink(drive.installed("VAROZ.exe")), tree.tree().timerProgram());
+    EXPECT_EQ(fs::read_symlink(drive.installed("gm.wav")), tree.tree().sound("gm.wav"));
+    const std::string entry = readHost(autostartEntry());
+    EXPECT_NE(entry.find("\nTryExec=" + drive.installed("VAROZ.exe").string() + "\n"),
+              std::string::npos)
+        << entry;
+    EXPECT_TRUE(box.messages().empty());
+
+    // The timer starts on what was laid out: the sounds open through the links, the data
+    // files load (the settings window shows the first settings' breakfast).
+    platform::SoundOutput sound;
+    TimerWindows windows(sound);
+    EXPECT_TRUE(box.messages().empty()) << box.messages()[0].toStdString();
+    EXPECT_EQ(controlOf<QLineEdit>(*windows.settingsWindow, "breakfastEdit")->text(),
+              QStringLiteral("8:00:00"));
+}
+
+TEST_F(FirstStartTest, SettingsSaveOnlyOnceThePasswordIsSet) {
+    fs::remove_all(folder());
+    answerPasswordWindow([](PasswordWindow& w) {
+        QTest::mouseClick(controlOf<QPushButton>(w, "laterButton"), Qt::LeftButton);
+    });
+    startFromTree();
+    LineList settings{drive.read("mofft.opt")};
+    const std::string before = settings.text();
+    const auto saveWorkPeriod = [&](const QString& password) {
+        SettingsWindow window(settings);
+        window.showWindow();
+        type(controlOf<QLineEdit>(window, "passwordEdit"), password);
+        type(controlOf<QLineEdit>(window, "workPeriodEdit"), QStringLiteral("0:45:00"));
+        QTest::mouseClick(controlOf<QPushButton>(window, "saveButton"), Qt::LeftButton);
+    };
+    saveWorkPeriod(QString());
+    EXPECT_EQ(settings.text(), before) << "no password set yet";
+
+    answerWith(QStringLiteral("246810"));
+    startFromTree();
+    EXPECT_EQ(passwordWindowsShown, 2) << "asked again at the next start";
+    saveWorkPeriod(QStringLiteral("246810"));
+    EXPECT_EQ(settings.lineAt(1), "0:45:00");
+}
+
+TEST_F(FirstStartTest, LaterStartAsksNothingAndWritesNothing) {
+    fs::remove_all(folder());
+    answerWith(QStringLiteral("246810"));
+    startFromTree();
+    drive.write("mhf.his", "2\r\n1:00:00\r\n2:00:00\r\n");
+    fs::remove(autostartEntry()); // the user's way of turning it off
+    const std::string before = folderListing(folder());
+
+    answerWith(QStringLiteral("other"));
+    startFromTree();
+    EXPECT_EQ(passwordWindowsShown, 1);
+    EXPECT_EQ(folderListing(folder()), before);
+    EXPECT_EQ(drive.read("mhf.his"), "2\r\n1:00:00\r\n2:00:00\r\n");
+    EXPECT_FALSE(fs::exists(autostartEntry()));
+}
+
+TEST_F(FirstStartTest, StartAfterTheUninstallerSetsTheFolderUpAfresh) {
+    fs::remove_all(folder());
+    answerWith(QStringLiteral("246810"));
+    startFromTree();
+    for (const std::string_view file : common::install::RemovalList)
+        fs::remove(drive.installed(file.substr(file.rfind('\\') + 1)));
+
+    startFromTree();
+    EXPECT_EQ(passwordWindowsShown, 1) << "the password's hash stays with the uninstaller";
+    for (const std::string_view file : common::install::RemovalList)
+        EXPECT_TRUE(fs::exists(drive.installed(file.substr(file.rfind('\\') + 1)))) << file;
+    EXPECT_TRUE(fs::exists(autostartEntry()));
+}
+
+TEST_F(FirstStartTest, AutostartOffIsRemovedAndNotWritten) {
+    fs::create_directories(autostartEntry().parent_path());
+    std::ofstream(autostartEntry()) << "[Desktop Entry]\nExec=varoz\n";
+    fs::remove_all(folder());
+    answerWith(QStringLiteral("246810"));
+    startFromTree({.autostart = false});
+    EXPECT_FALSE(fs::exists(autostartEntry()));
+    EXPECT_TRUE(fs::exists(drive.installed("VAROZ.exe")));
+}
+
+TEST_F(FirstStartTest, AutostartSwitchedOffStaysOff) {
+    fs::create_directories(autostartEntry().parent_path());
+    const std::string off = "[Desktop Entry]\nExec=varoz\nHidden=true\n";
+    std::ofstream(autostartEntry()) << off;
+    fs::remove_all(folder());
+    answerWith(QStringLiteral("246810"));
+    startFromTree();
+    EXPECT_EQ(readHost(autostartEntry()), off);
+}
+
+TEST_F(FirstStartTest, TimerWithoutATreeStartsAsBefore) {
+    const std::string before = folderListing(folder());
+    answerWith(QStringLiteral("246810"));
+    prepareInstallation({}, std::nullopt);
+    QApplication::processEvents();
+    EXPECT_EQ(passwordWindowsShown, 0);
+    EXPECT_EQ(folderListing(folder()), before);
+    EXPECT_FALSE(fs::exists(autostartEntry()));
+}
+
+TEST_F(FirstStartTest, FolderThatCannotBeWrittenStopsTheStartWithTheReason) {
+    const std::string before = folderListing(folder());
+    fs::permissions(folder(), fs::perms::owner_read | fs::perms::owner_exec);
+    answerWith(QStringLiteral("246810"));
+    {
+        testing_support::PlainUser plainUser;
+        EXPECT_THROW(startFromTree(), platform::FileCreateError);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(passwordWindowsShown, 0);
+    EXPECT_EQ(folderListing(folder()), before);
+    EXPECT_FALSE(fs::exists(autostartEntry()));
+}
+
+} // namespace

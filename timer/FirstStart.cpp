@@ -1,0 +1,38 @@
+#include "FirstStart.h"
+
+#include "PasswordWindow.h"
+#include "installation/AccessHash.h"
+#include "installation/Autostart.h"
+#include "installation/InstallationLayout.h"
+#include "platform/ErrorBox.h"
+#include "platform/UserFolders.h"
+
+namespace {
+
+constexpr const char* AutostartHeader =
+    "# Written by VAROZ at its first start for this user; delete it, or start varoz "
+    "--no-autostart once, to keep VAROZ from starting at login.";
+
+} // namespace
+
+void prepareInstallation(const TimerOptions& options) {
+    prepareInstallation(
+        options, installation::InstalledTree::around(platform::ownProgramFile(),
+                                                     installation::InstalledTree::Place::Programs));
+}
+
+void prepareInstallation(const TimerOptions& options,
+                         const std::optional<installation::InstalledTree>& tree) {
+    if (!options.autostart)
+        installation::removeAutostartEntry();
+    if (!tree)
+        return;
+    const installation::LayoutResult layout =
+        installation::layOut(*tree, installation::Placement::Links);
+    if (layout.newInstallation && options.autostart)
+        platform::guarded([&] { installation::writeAutostartEntry(*tree, AutostartHeader); });
+    if (!installation::accessPasswordSet()) {
+        PasswordWindow window;
+        window.ask();
+    }
+}

@@ -1,0 +1,133 @@
+#include "PasswordWindow.h"
+
+#include "installation/AccessHash.h"
+#include "platform/AccessPassword.h"
+#include "platform/ErrorBox.h"
+#include "platform/Fonts.h"
+
+#include <QByteArray>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int EditWidth = 129;
+constexpr int EditHeight = 21;
+constexpr int LabelGap = 3;
+
+// Why the window is there, one label a line.
+const char* const Explanation[] = {
+    "Пароль защищает настройки: пока он не задан,",
+    "их нельзя сохранить. Если закрыть окно без",
+    "пароля, VAROZ спросит его при следующем запуске.",
+};
+
+} // namespace
+
+PasswordWindow::PasswordWindow(QWidget* parent)
+    : SecondaryWindow(QStringLiteral("П а р о л ь :"), QSize(306, 177), std::nullopt, parent) {
+    passwordEdit_ = labelledEdit("passwordEdit", "Новый пароль производителя:", 24);
+    repeatEdit_ = labelledEdit("repeatEdit", "Ещё раз:", 64);
+
+    auto* saveButton = new QPushButton(QStringLiteral("Сохранить"), this);
+    saveButton->setObjectName(QStringLiteral("saveButton"));
+    saveButton->setGeometry(192, 16, 75, 25);
+    saveButton->setDefault(true);
+    auto* laterButton = new QPushButton(QStringLiteral("Позже"), this);
+    laterButton->setObjectName(QStringLiteral("laterButton"));
+    laterButton->setGeometry(192, 56, 75, 25);
+
+    problemLabel_ = new QLabel(this);
+    problemLabel_->setObjectName(QStringLiteral("problemLabel"));
+    problemLabel_->setGeometry(16, 92, 274, 16);
+    problemLabel_->setFont(platform::layoutFont(11, true));
+
+    int top = 116;
+    for (const char* line : Explanation) {
+        auto* label = new QLabel(QString::fromUtf8(line), this);
+        label->setObjectName(QStringLiteral("explanationLabel"));
+        label->adjustSize();
+        label->move(16, top);
+        top += 16;
+    }
+
+    connect(saveButton, &QPushButton::clicked, this,
+            platform::guardedSlot(this, &PasswordWindow::savePassword));
+    connect(passwordEdit_, &QLineEdit::returnPressed, repeatEdit_,
+            [this] { repeatEdit_->setFocus(); });
+    connect(repeatEdit_, &QLineEdit::returnPressed, this,
+            platform::guardedSlot(this, &PasswordWindow::savePassword));
+    connect(laterButton, &QPushButton::clicked, this, &QWidget::close);
+
+    setTabOrder(passwordEdit_, repeatEdit_);
+    setTabOrder(repeatEdit_, saveButton);
+    setTabOrder(saveButton, laterButton);
+}
+
+QLineEdit* PasswordWindow::labelledEdit(const char* name, const char* label, int top) {
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setGeometry(16, top, EditWidth, EditHeight);
+    edit->setFont(platform::layoutFont(11, true));
+    edit->setEchoMode(QLineEdit::Password);
+    // The mask character is the style's; fix it to '*' whatever the style, as in the settings.
+    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    auto* caption = new QLabel(QString::fromUtf8(label), this);
+    caption->adjustSize();
+    caption->move(16, top - LabelGap - caption->height());
+    caption->setBuddy(edit);
+    return edit;
+}
+
+bool PasswordWindow::ask() {
+    setWindowModality(Qt::ApplicationModal);
+    showWindow();
+    raise();
+    activateWindow();
+    passwordEdit_->setFocus();
+    QEventLoop loop;
+    connect(this, &PasswordWindow::closed, &loop, &QEventLoop::quit);
+    if (isVisible())
+        loop.exec();
+    return passwordSet_;
+}
+
+void PasswordWindow::closeEvent(QCloseEvent* event) {
+    SecondaryWindow::closeEvent(event);
+    emit closed();
+}
+
+void PasswordWindow::showProblem(const char* text) {
+    problemLabel_->setText(QString::fromUtf8(text));
+}
+
+void PasswordWindow::savePassword() {
+    if (passwordEdit_->text().isEmpty()) {
+        showProblem("Введите пароль.");
+        passwordEdit_->setFocus();
+        return;
+    }
+    if (passwordEdit_->text() != repeatEdit_->text()) {
+        showProblem("Пароли не совпадают, введите их снова.");
+        passwordEdit_->clear();
+        repeatEdit_->clear();
+        passwordEdit_->setFocus();
+        return;
+    }
+    // The UTF-8 bytes of what was typed, as the settings window checks them; the copy is wiped
+    // whether or not the hash could be stored.
+    QByteArray typed = passwordEdit_->text().toUtf8();
+    struct Wipe {
+        QByteArray& bytes;
+        ~Wipe() { platform::wipeSecret(bytes.data(), static_cast<std::size_t>(bytes.size())); }
+    } wipe{typed};
+    // False when another start set one meanwhile: that one stays, and a password is set.
+    installation::storeAccessPassword(std::string_view(typed.constData(), typed.size()));
+    passwordSet_ = true;
+    passwordEdit_->clear();
+    repeatEdit_->clear();
+    close();
+}

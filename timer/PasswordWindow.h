@@ -1,0 +1,43 @@
+// The window in which the user sets the access password of the settings when none is set, at
+// the first start of a timer installed from a package: the password twice, masked, and why it is
+// needed. Only the password's salted hash is stored (installation/AccessHash.h). Closed without
+// one, the timer runs on, its settings cannot be saved, and the next start asks again. It looks
+// like the timer's other small windows (SecondaryWindow).
+#pragma once
+
+#include "SecondaryWindow.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class PasswordWindow : public SecondaryWindow {
+    Q_OBJECT
+
+public:
+    explicit PasswordWindow(QWidget* parent = nullptr);
+
+    // Shows the window in front of everything and returns once it is closed: true when a
+    // password is set.
+    bool ask();
+    bool passwordSet() const { return passwordSet_; }
+
+signals:
+    // The window was closed, with a password set or without.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // "Сохранить": stores the password when both boxes hold the same one; otherwise says why
+    // not.
+    void savePassword();
+    void showProblem(const char* text);
+    QLineEdit* labelledEdit(const char* name, const char* label, int top);
+
+    QLineEdit* passwordEdit_;
+    QLineEdit* repeatEdit_;
+    QLabel* problemLabel_;
+    bool passwordSet_ = false;
+};

@@ -33,7 +33,7 @@ std::vector<Piece> piecesOf(const InstalledTree& tree) {
     for (const std::string_view sound : install::Sounds)
         pieces.push_back({sound, tree.sound(fileName(sound))});
     pieces.push_back({install::ReadMeFile, tree.readMe()});
-    pieces.push_back({ReportProgram, tree.reportProgram()});
+    pieces.push_back({common::install::ReportProgram, tree.reportProgram()});
     pieces.push_back({install::UninstallerProgram, tree.uninstallerProgram()});
     pieces.push_back({install::TimerProgram, tree.timerProgram()});
     return pieces;

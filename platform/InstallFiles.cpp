@@ -1,5 +1,6 @@
 #include "platform/InstallFiles.h"
 
+#include "FileDescriptor.h"
 #include "platform/DriveC.h"
 #include "platform/Errors.h"
 
@@ -15,22 +16,6 @@
 namespace platform {
 
 namespace {
-
-// Closes a descriptor when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // A name in the folder of path that is not yet taken, removed again unless it was kept: the
 // new file is made under it and renamed to its own name once whole.
@@ -86,24 +71,6 @@ mode_t currentUmask() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-void syncFolder(const std::filesystem::path& folder) {
-    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0)
-        ::fsync(dir.get());
 }
 
 std::filesystem::path hostPathOrThrow(std::string_view windowsPath) {
@@ -230,12 +197,13 @@ bool isHostFolder(const std::filesystem::path& path) {
 }
 
 std::string readHostFile(const std::filesystem::path& path, std::size_t maxBytes) {
-    Descriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without blocking on what the path names: only a regular file is read.
+    Descriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     struct stat info {};
     if (in.get() < 0 || ::fstat(in.get(), &info) != 0)
         throw FileOpenError(path.string(), reasonText(errno));
-    if (S_ISDIR(info.st_mode))
-        throw FileOpenError(path.string(), reasonText(EISDIR));
+    if (const std::string reason = notRegularReason(info.st_mode); !reason.empty())
+        throw FileOpenError(path.string(), reason);
     std::string bytes;
     char buffer[65536];
     for (;;) {
@@ -248,7 +216,7 @@ std::string readHostFile(const std::filesystem::path& path, std::size_t maxBytes
             break;
         bytes.append(buffer, static_cast<std::size_t>(got));
         if (bytes.size() > maxBytes)
-            throw CapacityError();
+            throw CapacityError(path.string());
     }
     return bytes;
 }

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "common/Identity.h"
 #include "platform/Clock.h"
 
 namespace report {

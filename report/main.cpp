@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.version) {
-        std::fputs(qUtf8Printable(CommandLine::versionText()), stdout);
+        std::fputs(qUtf8Printable(report::CommandLine::versionText()), stdout);
         return 0;
     }
     if (options.needsImages()) {

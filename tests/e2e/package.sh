@@ -147,14 +147,17 @@ check "the sessions are still there for the report" \
 start_uninstaller "2026-12-15 18:00:00"
 click "$QUORP_WINDOW" 296 76 # ДА >
 sleep 6.5
-check "\"ДА >\" removes the sixteen files" test "$(count_installed)" = 0
+check "\"ДА >\" removes the eighteen files" test "$(count_installed)" = 0
 click "$QUORP_WINDOW" 212 64 # Удалено
 wait_exit "$E2E_QUORP_PID"
 check "the menu entry stays" test -f /usr/share/applications/io.zul.VAROZ.desktop
 gio launch /usr/share/applications/io.zul.VAROZ.desktop >"$E2E_TMP/gio.log" 2>&1 ||
     { cat "$E2E_TMP/gio.log"; fail "gio launch"; }
+# The uninstaller took the password's hash with the folder's files: the start asks again.
+password_window=$(wait_window "П а р о л ь")
+type_password "$password_window" "$E2E_PASSWORD" "$E2E_PASSWORD"
 TIMER_WINDOW=$(wait_window "ZUL VAROZ|TIMER___")
-check "the menu entry's timer sets the folder up afresh" test "$(count_installed)" = 16
+check "the menu entry's timer sets the folder up afresh" test "$(count_installed)" = 18
 E2E_TIMER_PID=$(xdotool getwindowpid "$TIMER_WINDOW")
 close_window "$TIMER_WINDOW"
 for _ in $(seq 100); do kill -0 "$E2E_TIMER_PID" 2>/dev/null || break; sleep 0.1; done

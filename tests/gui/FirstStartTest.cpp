@@ -8,10 +8,12 @@
 #include "PasswordWindow.h"
 #include "PlainUser.h"
 #include "QtPrinters.h"
+#include "RecordingErrorBox.h"
 #include "SettingsWindow.h"
 #include "TempTree.h"
 #include "TestSupport.h"
-#include "TimerWindows.h"
+#include "TimerSounds.h"
+#include "WorkDay.h"
 #include "common/InstallPaths.h"
 #include "installation/Autostart.h"
 #include "platform/AccessPassword.h"
@@ -239,10 +241,12 @@ TEST_F(FirstStartTest, NewUserGetsTheFolderTheAutostartEntryAndThePassword) {
     // The timer starts on what was laid out: the sounds open through the links, the data
     // files load (the settings window shows the first settings' breakfast).
     platform::SoundOutput sound;
-    TimerWindows windows(sound);
+    const TimerSounds sounds(sound);
+    WorkDay day;
+    day.load();
     EXPECT_TRUE(box.messages().empty()) << box.messages()[0].toStdString();
-    EXPECT_EQ(controlOf<QLineEdit>(*windows.settingsWindow, "breakfastEdit")->text(),
-              QStringLiteral("8:00:00"));
+    const SettingsWindow window(day.settings());
+    EXPECT_EQ(controlOf<QLineEdit>(window, "breakfastEdit")->text(), QStringLiteral("8:00:00"));
 }
 
 TEST_F(FirstStartTest, SettingsSaveOnlyOnceThePasswordIsSet) {
@@ -251,23 +255,28 @@ TEST_F(FirstStartTest, SettingsSaveOnlyOnceThePasswordIsSet) {
         QTest::mouseClick(controlOf<QPushButton>(w, "laterButton"), Qt::LeftButton);
     });
     startFromTree();
-    LineList settings{drive.read("mofft.opt")};
-    const std::string before = settings.text();
+    WorkDay day;
+    day.load();
+    const std::string before = day.settings().text();
     const auto saveWorkPeriod = [&](const QString& password) {
-        SettingsWindow window(settings);
+        SettingsWindow window(day.settings());
+        QObject::connect(&window, &SettingsWindow::saveRequested,
+                         [&day](const QString& typed, const SettingsEntry& entry) {
+                             day.applySettings(typed, entry);
+                         });
         window.showWindow();
         type(controlOf<QLineEdit>(window, "passwordEdit"), password);
         type(controlOf<QLineEdit>(window, "workPeriodEdit"), QStringLiteral("0:45:00"));
         QTest::mouseClick(controlOf<QPushButton>(window, "saveButton"), Qt::LeftButton);
     };
     saveWorkPeriod(QString());
-    EXPECT_EQ(settings.text(), before) << "no password set yet";
+    EXPECT_EQ(day.settings().text(), before) << "no password set yet";
 
     answerWith(QStringLiteral("246810"));
     startFromTree();
     EXPECT_EQ(passwordWindowsShown, 2) << "asked again at the next start";
     saveWorkPeriod(QStringLiteral("246810"));
-    EXPECT_EQ(settings.lineAt(1), "0:45:00");
+    EXPECT_EQ(day.settings().lineAt(1), "0:45:00");
 }
 
 TEST_F(FirstStartTest, LaterStartAsksNothingAndWritesNothing) {
@@ -293,8 +302,10 @@ TEST_F(FirstStartTest, StartAfterTheUninstallerSetsTheFolderUpAfresh) {
     for (const std::string_view file : common::install::RemovalList)
         fs::remove(drive.installed(file.substr(file.rfind('\\') + 1)));
 
+    answerWith(QStringLiteral("135790"));
     startFromTree();
-    EXPECT_EQ(passwordWindowsShown, 1) << "the password's hash stays with the uninstaller";
+    EXPECT_EQ(passwordWindowsShown, 2) << "the uninstaller took the password's hash too";
+    EXPECT_TRUE(platform::verifyAccessPassword(HashFile, "135790"));
     for (const std::string_view file : common::install::RemovalList)
         EXPECT_TRUE(fs::exists(drive.installed(file.substr(file.rfind('\\') + 1)))) << file;
     EXPECT_TRUE(fs::exists(autostartEntry()));

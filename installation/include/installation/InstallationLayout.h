@@ -15,8 +15,6 @@ namespace installation {
 
 // The installation folder itself.
 inline constexpr std::string_view Folder = "C:\\Program Files\\ZUL\\VAROZ";
-// The history report beside the timer, which the desktop entries of scripts/install start.
-inline constexpr std::string_view ReportProgram = "C:\\Program Files\\ZUL\\VAROZ\\varoz-report";
 
 // How the tree's programs, sounds and ReadMe.txt get into the folder.
 enum class Placement {

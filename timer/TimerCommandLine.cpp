@@ -32,11 +32,26 @@ TimerCommandLine::TimerCommandLine()
         "the day's total and the day history, with reminders of the work period, the break\n"
         "and meals. Without options it opens its window.\n"
         "Started from a package, its first start for a user lays out that user's installation\n"
-        "folder and asks for the password of the settings."));
+        "folder and asks for the password of the settings.\n"
+        "Exit status of --start, --stop, --toggle, --status: 0 done, 1 the timer could not do\n"
+        "it, 2 not a command, 3 no timer running, 4 no answer or the timer could not start."));
     // Qt's own options come with one dash, as whole words.
     parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     for (const QCommandLineOption* option : {&noAutostart_, &help_, &version_})
         parser_.addOption(*option);
+    // The requests to the running timer, answered before this parser is asked
+    // (ControlCommand); listed here for the help.
+    const std::pair<const char*, const char*> requests[] = {
+        {"start", "Start a session in the running timer, as Start does; with no timer running, "
+                  "start it first."},
+        {"stop", "Stop the running session, as Stop does."},
+        {"toggle", "Start or Stop, whichever the window offers (for a keyboard shortcut)."},
+        {"status", "Print: running|stopped ELAPSED today TOTAL sessions N."},
+        {"json", "With --status: print one JSON object (running, elapsed, todayTotal, "
+                 "sessions)."},
+    };
+    for (const auto& [name, text] : requests)
+        parser_.addOption(QCommandLineOption(QString::fromLatin1(name), QString::fromUtf8(text)));
     for (const char* name : QtValueOptions) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);

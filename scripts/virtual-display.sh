@@ -29,11 +29,12 @@ varoz_start_virtual_display() {
     varoz_wait_window_manager
 }
 
-# varoz_wait_window_manager: waits up to ten seconds until a window manager has taken the
-# display: the root window's _NET_SUPPORTING_WM_CHECK names a window that names itself back.
+# varoz_wait_window_manager: waits up to thirty seconds (a loaded machine) until a window manager
+# has taken the display: the root window's _NET_SUPPORTING_WM_CHECK names a window that names
+# itself back.
 varoz_wait_window_manager() {
     local check
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         check=$(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null |
             sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
         if [ -n "$check" ] &&

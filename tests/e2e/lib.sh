@@ -34,9 +34,12 @@ e2e_setup() {
     trap e2e_teardown EXIT
 
     . "$E2E_SOURCE/scripts/virtual-display.sh"
-    varoz_start_virtual_display || fail "no virtual display with a window manager"
-    E2E_XVFB=$VAROZ_XVFB_PID
-    E2E_WM=$VAROZ_WM_PID
+    local started=0
+    varoz_start_virtual_display || started=$?
+    # Known to the teardown even when the window manager did not come up.
+    E2E_XVFB=${VAROZ_XVFB_PID:-}
+    E2E_WM=${VAROZ_WM_PID:-}
+    [ "$started" = 0 ] || fail "no virtual display with a window manager"
 
     echo "$E2E_PASSWORD" >"$E2E_TMP/password"
     [ "${1:-}" = --no-install ] || install_programs

@@ -66,19 +66,20 @@ check "the timer ends with exit code 0" test "$EXIT_CODE" = 0
 start_uninstaller "2026-12-15 10:00:00"
 click "$QUORP_WINDOW" 296 76 # ДА >
 sleep 6.5
-check "\"ДА >\" removes the sixteen files" test "$(count_installed)" = 0
-check "the password's hash and Quorp.exe stay" test -f "$FOLDER/access.hash" -a -L "$FOLDER/Quorp.exe"
+check "\"ДА >\" removes the eighteen files, the password's hash among them" \
+    test "$(count_installed)" = 0
+check "Quorp.exe stays" test -L "$FOLDER/Quorp.exe"
 check "the tree is untouched" test -x "$prefix/bin/varoz" -a -f "$prefix/share/varoz/sounds/gm.wav"
 click "$QUORP_WINDOW" 212 64 # Удалено
 wait_exit "$E2E_QUORP_PID"
 
-# The next start: set up afresh, nothing asked.
+# The next start: set up afresh, the password asked for again.
 at "2026-12-15 11:00:00" "$prefix/bin/varoz" >"$E2E_TMP/timer.log" 2>&1 &
 E2E_TIMER_PID=$!
+password_window=$(wait_window "П а р о л ь")
+type_password "$password_window" "$E2E_PASSWORD" "$E2E_PASSWORD"
 TIMER_WINDOW=$(wait_window "ZUL VAROZ|TIMER___")
-check "no password window: the password is kept" \
-    test -z "$(xdotool search --onlyvisible --name "П а р о л ь" 2>/dev/null || true)"
-check "the sixteen files are back" test "$(count_installed)" = 16
+check "the eighteen files are back" test "$(count_installed)" = 18
 check "the day history is new" test "$(line mhf.his 0)" = 0
 close_window "$TIMER_WINDOW"
 wait_exit "$E2E_TIMER_PID"

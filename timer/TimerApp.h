@@ -1,6 +1,8 @@
 // The timer's life from its start to its end, in one place. Start-up runs in this order:
 //   the one-copy check: a second start asks the running timer to come to the front and ends,
-//     before it opens a sound or a file;
+//     before it opens a sound or a file; a timer that is closing takes no request, and a start
+//     meanwhile waits up to ten seconds for it to end and then runs, or tells in the standard
+//     error box that the timer is closing and ends;
 //   the requests of other programs (quit, raise) and of the user's session (save, end), taken
 //     from here on, also while a start-up box is open;
 //   the sound output, the desktop notifications and the ten sounds (one that cannot be opened is
@@ -11,7 +13,7 @@
 //     goes on with the next.
 // The program ends in one of four ways, each with its own rule:
 //   the main window's close saves, and tells in boxes what went wrong; a save that fails keeps
-//     the window open;
+//     the window open; from the close on, no request is taken unless the window stays open;
 //   a quit request (from the uninstaller) saves nothing: the files are about to be removed;
 //   the session's end (SIGTERM, SIGHUP, SIGINT, or the session manager ending the session, on
 //     which Qt would otherwise close the windows) saves, and tells the log what went wrong,
@@ -52,7 +54,8 @@ public:
     // What start-up came to.
     enum class Startup {
         Running,        // the windows are up: the message loop is to run
-        AnotherRunning, // a timer runs already and was asked to come to the front
+        AnotherRunning, // a timer runs already and was asked to come to the front, or it is
+                        // closing and did not end in time
         Ended,          // a quit request or the session's end came during start-up
         Failed,         // the fatal start-up box was shown
     };
@@ -90,6 +93,7 @@ private:
     // for the outcome, otherwise in the log.
     enum class Report { InBoxes, ToLog };
 
+    bool takeTitleFromClosingTimer();
     void takeRequests();
     void openSounds();
     void buildMainWindow();

@@ -34,6 +34,8 @@ constexpr int AcceptPauseMilliseconds = 250;
 // How long a raise request is tried again while the program that holds the title starts.
 constexpr int RaiseAttempts = 50;
 constexpr auto RaiseRetryDelay = std::chrono::milliseconds(20);
+// How often a program waiting for the title tries the lock again.
+constexpr auto TitleRetryDelay = std::chrono::milliseconds(50);
 
 // The start of the endpoint names of a title: "<title>.".
 std::string namePrefix(const QString& applicationTitle) {
@@ -203,16 +205,16 @@ struct QuitEndpoint::Connection {
 };
 
 QuitEndpoint::QuitEndpoint(const QString& applicationTitle, Copies copies, QObject* parent)
-    : QObject(parent) {
+    : QObject(parent), title_(applicationTitle) {
     try {
-        openEndpoint(applicationTitle, copies);
+        openEndpoint(copies);
     } catch (const Error& error) {
         failure_ = error;
     }
 }
 
-void QuitEndpoint::openEndpoint(const QString& applicationTitle, Copies copies) {
-    const std::string prefix = namePrefix(applicationTitle);
+void QuitEndpoint::openEndpoint(Copies copies) {
+    const std::string prefix = namePrefix(title_);
     const std::filesystem::path folder = endpointFolder(prefix);
     if (copies == Copies::OnlyOne) {
         lock_ = takeTitle(folder, prefix);
@@ -226,10 +228,15 @@ void QuitEndpoint::openEndpoint(const QString& applicationTitle, Copies copies) 
     std::string name = prefix + std::to_string(::getpid());
     if (count > 0)
         name += '-' + std::to_string(count);
-    const std::filesystem::path path = folder / name;
+    endpointPath_ = folder / name;
+    listen();
+}
+
+void QuitEndpoint::listen() {
+    const std::filesystem::path& path = endpointPath_;
     // The socket is made under a name of its own and given its endpoint name once it listens,
     // so that a sender never finds an endpoint that refuses it because it is not ready yet.
-    const std::filesystem::path unready = folder / ("." + name);
+    const std::filesystem::path unready = path.parent_path() / ("." + path.filename().string());
     const auto address = socketAddress(unready);
     if (!address)
         throw FileCreateError(unready.string(), reasonText(ENAMETOOLONG));
@@ -250,23 +257,84 @@ void QuitEndpoint::openEndpoint(const QString& applicationTitle, Copies copies) 
     listener_ = fd.release();
     path_ = path;
 
-    expiryTimer_ = new QTimer(this);
-    expiryTimer_->setSingleShot(true);
-    connect(expiryTimer_, &QTimer::timeout, this, [this] {
-        std::vector<Request> taken;
-        expireConnections(taken);
-        emitRequests(taken);
-    });
-    acceptPause_ = new QTimer(this);
-    acceptPause_->setSingleShot(true);
-    acceptPause_->setInterval(AcceptPauseMilliseconds);
-    connect(acceptPause_, &QTimer::timeout, this, &QuitEndpoint::updateListening);
+    if (!expiryTimer_) {
+        expiryTimer_ = new QTimer(this);
+        expiryTimer_->setSingleShot(true);
+        connect(expiryTimer_, &QTimer::timeout, this, [this] {
+            std::vector<Request> taken;
+            expireConnections(taken);
+            emitRequests(taken);
+        });
+        acceptPause_ = new QTimer(this);
+        acceptPause_->setSingleShot(true);
+        acceptPause_->setInterval(AcceptPauseMilliseconds);
+        connect(acceptPause_, &QTimer::timeout, this, &QuitEndpoint::updateListening);
+    }
     listenerNotifier_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
     connect(listenerNotifier_, &QSocketNotifier::activated, this, [this] {
         std::vector<Request> taken;
         acceptConnections(taken);
         emitRequests(taken);
     });
+}
+
+void QuitEndpoint::stopListening() {
+    if (listener_ < 0)
+        return;
+    while (!connections_.empty())
+        drop(connections_.back().get());
+    // The notifier may be the one whose signal runs now, as a request that ends the program
+    // stops the listening: it is switched off before its socket closes and deleted later.
+    listenerNotifier_->setEnabled(false);
+    listenerNotifier_->deleteLater();
+    listenerNotifier_ = nullptr;
+    acceptPause_->stop();
+    expiryTimer_->stop();
+    // Gone before it closes, so that a sender finds no endpoint rather than one that refuses.
+    ::unlink(path_.c_str());
+    ::close(listener_);
+    listener_ = -1;
+    path_.clear();
+}
+
+bool QuitEndpoint::listenAgain() {
+    if (listener_ >= 0)
+        return true;
+    if (endpointPath_.empty())
+        return false;
+    try {
+        listen();
+    } catch (const Error& error) {
+        failure_ = error;
+        return false;
+    }
+    failure_.reset();
+    return true;
+}
+
+bool QuitEndpoint::waitForTitle(std::chrono::milliseconds patience) {
+    if (!anotherRunning_)
+        return isListening();
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    try {
+        const std::string prefix = namePrefix(title_);
+        const std::filesystem::path folder = endpointFolder(prefix);
+        while (true) {
+            lock_ = takeTitle(folder, prefix);
+            if (lock_ >= 0)
+                break;
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(TitleRetryDelay);
+        }
+        anotherRunning_ = false;
+        openEndpoint(Copies::Many);
+    } catch (const Error& error) {
+        anotherRunning_ = false;
+        failure_ = error;
+        return false;
+    }
+    return true;
 }
 
 QuitEndpoint::~QuitEndpoint() {

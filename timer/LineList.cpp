@@ -6,25 +6,34 @@
 
 namespace {
 
-// The lines of bytes, each a copy the list owns.
-std::vector<std::string> ownedLines(std::string_view bytes) {
-    std::vector<std::string> lines;
-    for (const std::string_view line : common::history::splitLines(bytes))
-        lines.emplace_back(line);
-    return lines;
-}
-
-std::size_t textSize(const std::vector<std::string>& lines) {
-    std::size_t size = 2 * (lines.size() - 1);
-    for (const auto& line : lines)
-        size += line.size();
-    return size;
-}
+constexpr std::string_view Break = "\r\n";
 
 } // namespace
 
-LineList::LineList(std::string_view builtIn, QObject* parent)
-    : QObject(parent), lines_(ownedLines(builtIn)) {}
+LineList::LineList(std::string_view builtIn, QObject* parent) : QObject(parent) {
+    assign(builtIn);
+}
+
+void LineList::assign(std::string_view bytes) {
+    std::string text;
+    std::vector<std::size_t> starts;
+    text.reserve(bytes.size());
+    for (const std::string_view line : common::history::splitLines(bytes)) {
+        if (!starts.empty())
+            text += Break;
+        starts.push_back(text.size());
+        text += line;
+    }
+    text_ = std::move(text);
+    starts_ = std::move(starts);
+}
+
+std::string_view LineList::line(std::size_t index) const {
+    const std::size_t start = starts_[index];
+    const std::size_t end =
+        index + 1 < starts_.size() ? starts_[index + 1] - Break.size() : text_.size();
+    return std::string_view(text_).substr(start, end - start);
+}
 
 std::string LineList::emptyLines(int count, std::string_view before) {
     std::string text(before);
@@ -36,20 +45,28 @@ std::string LineList::emptyLines(int count, std::string_view before) {
 std::string LineList::lineAt(long long index) const {
     if (index < 0 || index >= lineCount())
         return {};
-    return lines_[static_cast<std::size_t>(index)].substr(0, MaxLineLength);
+    return std::string(line(static_cast<std::size_t>(index)).substr(0, MaxLineLength));
 }
 
 void LineList::replaceLine(long long index, std::string_view text) {
     if (index < 0 || index >= lineCount())
         return;
-    lines_[static_cast<std::size_t>(index)] = text;
+    const auto at = static_cast<std::size_t>(index);
+    const std::size_t oldSize = line(at).size();
+    text_.replace(starts_[at], oldSize, text);
+    // The lines after it move by the difference; a line keeps a break it was given, as the
+    // lines are where they start, not where the breaks are.
+    // Unsigned: a shorter line wraps round, and the sum comes out right.
+    const std::size_t shift = text.size() - oldSize;
+    for (std::size_t i = at + 1; i < starts_.size(); ++i)
+        starts_[i] += shift;
     emit changed();
 }
 
 void LineList::loadFile(std::string_view windowsPath) {
     try {
         // The limit is on the bytes as stored: a file of LF breaks is not counted as CR LF.
-        lines_ = ownedLines(platform::readWholeFile(windowsPath, Capacity));
+        assign(platform::readWholeFile(windowsPath, Capacity));
     } catch (const platform::Error&) {
         if (origin_ != Origin::File)
             origin_ = Origin::Unreadable;
@@ -67,35 +84,34 @@ bool LineList::grow(long long lineCount) {
     if (lineCount <= this->lineCount())
         return true;
     const auto added = static_cast<std::size_t>(lineCount - this->lineCount());
-    if (added > Capacity / 2 || textSize(lines_) + 2 * added > Capacity)
+    if (added > Capacity / 2 || text_.size() + Break.size() * added > Capacity)
         return false;
-    lines_.resize(static_cast<std::size_t>(lineCount));
+    text_.reserve(text_.size() + Break.size() * added);
+    starts_.reserve(starts_.size() + added);
+    for (std::size_t i = 0; i < added; ++i) {
+        text_ += Break;
+        starts_.push_back(text_.size());
+    }
     emit changed();
     return true;
 }
 
 std::string LineList::text() const {
-    std::string bytes;
-    bytes.reserve(textSize(lines_));
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (i > 0)
-            bytes += "\r\n";
-        bytes += lines_[i];
-    }
-    return bytes;
+    return text_;
 }
 
 void LineList::setText(std::string_view bytes) {
-    lines_ = ownedLines(bytes);
+    assign(bytes);
     emit changed();
 }
 
 QString LineList::displayText() const {
-    QString display;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
+    std::string joined;
+    joined.reserve(text_.size());
+    for (std::size_t i = 0; i < starts_.size(); ++i) {
         if (i > 0)
-            display += QLatin1Char('\n');
-        display += platform::fromCp1251(lines_[i]);
+            joined += '\n';
+        joined += line(i);
     }
-    return display;
+    return platform::fromCp1251(joined);
 }

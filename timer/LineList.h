@@ -2,7 +2,9 @@
 // Lines are numbered from 0 and live in fixed slots: reading past the last line gives the empty
 // text and writing past it does nothing, so only loading a file changes the number of lines.
 // The text is kept as Windows-1251 bytes, with CR LF between lines, exactly as in the file; it
-// splits into lines as every data file does (common/HistoryFormat.h).
+// splits into lines as every data file does (common/HistoryFormat.h). It is held whole, with
+// where each line starts, rather than as a string per line: a history of millions of short
+// lines then takes little more memory than its file.
 #pragma once
 
 #include "common/HistoryFormat.h"
@@ -57,7 +59,7 @@ public:
     // (Unsavable), so that it is kept for the user and never saved over.
     void disownFile(Origin why = Origin::Unusable) { origin_ = why; }
 
-    int lineCount() const { return static_cast<int>(lines_.size()); }
+    int lineCount() const { return static_cast<int>(starts_.size()); }
     std::string text() const;
     void setText(std::string_view bytes);
     // The lines decoded for display, joined by '\n'.
@@ -67,6 +69,13 @@ signals:
     void changed();
 
 private:
-    std::vector<std::string> lines_;
+    // The text of line index, without its break.
+    std::string_view line(std::size_t index) const;
+    void assign(std::string_view bytes);
+
+    // The lines joined by CR LF.
+    std::string text_;
+    // Where each line starts in text_.
+    std::vector<std::size_t> starts_;
     Origin origin_ = Origin::BuiltIn;
 };

@@ -27,6 +27,7 @@
 #include <QDBusConnection>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -34,6 +35,11 @@ namespace {
 const QString Title = QString::fromLatin1(common::identity::TimerTitle);
 // How often a desktop without a tray is looked at again for one.
 constexpr int TrayLookMilliseconds = 10000;
+// How long a second start waits for a closing timer to end.
+constexpr auto ClosingTimerPatience = std::chrono::seconds(10);
+const std::string ClosingMessage =
+    std::string(common::identity::TimerTitle) +
+    " is closing and did not end in time. Start it again once it has closed";
 
 void log(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", common::identity::TimerTitle, message.c_str());
@@ -68,10 +74,8 @@ TimerApp::Startup TimerApp::start() {
     QApplication::setWindowIcon(timerIcon());
     quitRequests_ =
         std::make_unique<platform::QuitEndpoint>(Title, platform::QuitEndpoint::Copies::OnlyOne);
-    if (quitRequests_->anotherRunning()) {
-        platform::postRaiseRequest(Title);
+    if (quitRequests_->anotherRunning() && !takeTitleFromClosingTimer())
         return Startup::AnotherRunning;
-    }
     // Without its lock and endpoint the timer could neither keep a second copy out nor hear the
     // uninstaller: it does not run.
     if (const auto& failure = quitRequests_->failure()) {
@@ -106,6 +110,21 @@ TimerApp::Startup TimerApp::start() {
     buildDesktopAdditions();
     stage_ = Stage::Running;
     return Startup::Running;
+}
+
+// The running timer comes to the front. One that holds the title but takes no request is
+// closing: this start waits for it to end and then runs in its place, or, when it does not end
+// in time (its close box waits for the user), says so instead of leaving the user with no
+// timer and no word. True when this start is to run.
+bool TimerApp::takeTitleFromClosingTimer() {
+    if (platform::postRaiseRequest(Title))
+        return false;
+    if (quitRequests_->waitForTitle(ClosingTimerPatience))
+        return true;
+    if (quitRequests_->anotherRunning())
+        platform::showErrorBox(ClosingMessage);
+    // A failure to open the endpoint is told as at any start.
+    return quitRequests_->failure().has_value();
 }
 
 void TimerApp::takeRequests() {
@@ -341,6 +360,9 @@ void TimerApp::endWithSession() {
         endDuringStartup();
         break;
     case Stage::Running:
+        // Ending: a second start waits for the end rather than asking this timer to come
+        // forward.
+        quitRequests_->stopListening();
         secondTimer_->setEnabled(false);
         save([this] { return workDay_.saveAll(); }, Report::ToLog);
         finish();
@@ -353,9 +375,17 @@ void TimerApp::endWithSession() {
 // A file kept for the user to repair does not keep the timer from closing: what could not be
 // saved over it is beside it, and the box says where. Any other failure keeps the window open
 // with what could not be saved still in memory.
+// While the close saves and its boxes are open, the timer takes no request: a second start
+// waits for it to end (takeTitleFromClosingTimer) instead of raising a timer that is about to
+// end.
 bool TimerApp::closeMainWindow() {
-    if (!save([this] { return workDay_.saveAll(); }, Report::InBoxes))
+    quitRequests_->stopListening();
+    if (!save([this] { return workDay_.saveAll(); }, Report::InBoxes)) {
+        // The timer runs on; without its endpoint it would not hear the uninstaller.
+        if (!quitRequests_->listenAgain() && quitRequests_->failure())
+            log(quitRequests_->failure()->what());
         return false;
+    }
     finish();
     return true;
 }
@@ -388,6 +418,7 @@ bool TimerApp::save(const std::function<std::vector<std::string>()>& saving, Rep
 
 void TimerApp::finish() {
     stage_ = Stage::Ending;
+    quitRequests_->stopListening();
     secondTimer_->setEnabled(false);
     QCoreApplication::exit(0);
 }

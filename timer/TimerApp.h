@@ -1,6 +1,8 @@
 // The timer's life from its start to its end, in one place. Start-up runs in this order:
 //   the one-copy check: a second start asks the running timer to come to the front and ends,
-//     before it opens a sound or a file;
+//     before it opens a sound or a file; a timer that is closing takes no request, and a start
+//     meanwhile waits up to ten seconds for it to end and then runs, or tells in the standard
+//     error box that the timer is closing and ends;
 //   the requests of other programs (quit, raise, and the command line's start, stop, toggle and
 //     status, answered once start-up is done) and of the user's session (save, end), taken
 //     from here on, also while a start-up box is open;
@@ -18,7 +20,7 @@
 // now, the information text as it was read.
 // The program ends in one of four ways, each with its own rule:
 //   the main window's close saves, and tells in boxes what went wrong; a save that fails keeps
-//     the window open;
+//     the window open; from the close on, no request is taken unless the window stays open;
 //   a quit request (from the uninstaller) saves nothing: the files are about to be removed;
 //   the session's end (SIGTERM, SIGHUP, SIGINT, or the session manager ending the session, on
 //     which Qt would otherwise close the windows) saves, and tells the log what went wrong,
@@ -65,7 +67,8 @@ public:
     // What start-up came to.
     enum class Startup {
         Running,        // the windows are up: the message loop is to run
-        AnotherRunning, // a timer runs already and was asked to come to the front
+        AnotherRunning, // a timer runs already and was asked to come to the front, or it is
+                        // closing and did not end in time
         Ended,          // a quit request or the session's end came during start-up
         Failed,         // the fatal start-up box was shown
     };
@@ -107,6 +110,7 @@ private:
     // for the outcome, otherwise in the log.
     enum class Report { InBoxes, ToLog };
 
+    bool takeTitleFromClosingTimer();
     void takeRequests();
     void openSounds();
     void buildMainWindow();

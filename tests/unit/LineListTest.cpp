@@ -81,6 +81,55 @@ TEST(LineList, ReplaceKeepsOtherLinesAndBreaks) {
     EXPECT_EQ(list.text(), crlf({"opt", "1:00:00", "0:00:15", ""}));
 }
 
+// Replacements of every size in a row of lines: each line is read back as last written, and
+// the others stay where they were.
+struct ReplaceCase {
+    const char* name;
+    std::vector<std::pair<long long, std::string>> writes;
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const ReplaceCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Replacements : public testing::TestWithParam<ReplaceCase> {};
+
+TEST_P(Replacements, EachLineReadsAsLastWritten) {
+    const ReplaceCase& c = GetParam();
+    LineList list(crlf({"3", "0:10:00", "0:25:00", "1:00:00", "", "end"}));
+    for (const auto& [index, text] : c.writes)
+        list.replaceLine(index, text);
+    ASSERT_EQ(list.lineCount(), 6);
+    for (int i = 0; i < list.lineCount(); ++i)
+        EXPECT_EQ(list.lineAt(i), c.lines[static_cast<std::size_t>(i)]) << "line " << i;
+    std::string text;
+    for (std::size_t i = 0; i < c.lines.size(); ++i)
+        text += (i > 0 ? "\r\n" : "") + c.lines[i];
+    EXPECT_EQ(list.text(), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineList, Replacements,
+    testing::Values(
+        ReplaceCase{"Longer",
+                    {{1, "10:10:10 and more"}},
+                    {"3", "10:10:10 and more", "0:25:00", "1:00:00", "", "end"}},
+        ReplaceCase{"ShorterThenEmpty", {{2, "x"}, {3, ""}}, {"3", "0:10:00", "x", "", "", "end"}},
+        ReplaceCase{"FirstAndLast",
+                    {{0, "12"}, {5, "the very end"}},
+                    {"12", "0:10:00", "0:25:00", "1:00:00", "", "the very end"}},
+        ReplaceCase{"EmptyLineFilled",
+                    {{4, "4:00:00"}, {4, "5"}},
+                    {"3", "0:10:00", "0:25:00", "1:00:00", "5", "end"}},
+        // A break written into a line stays part of that line: the count of lines is fixed.
+        ReplaceCase{
+            "BreakInALine", {{1, "a\r\nb"}, {2, "c"}}, {"3", "a\r\nb", "c", "1:00:00", "", "end"}},
+        ReplaceCase{"SameLineManyTimes",
+                    {{3, "1"}, {3, "12345678901234567890"}, {3, "2"}},
+                    {"3", "0:10:00", "0:25:00", "2", "", "end"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(LineList, LongLineReadsAsItsFirst4096Characters) {
     TempDriveC drive;
     const auto list = loaded(drive, std::string(5000, 'x') + "\r\nshort");

@@ -352,6 +352,52 @@ TEST_F(QuitRequest, AProgramStartedByTheHolderDoesNotKeepTheTitle) {
     child.waitForFinished();
 }
 
+// A program that is ending stops taking requests but keeps the title until it ends.
+TEST_F(QuitRequest, AnEndpointThatStopsListeningKeepsTheTitle) {
+    platform::QuitEndpoint holder(Title, Copies::OnlyOne);
+    ASSERT_TRUE(holder.isListening());
+    const std::filesystem::path socket = holder.socketPath();
+    Requests requests(holder);
+
+    holder.stopListening();
+    EXPECT_FALSE(holder.isListening());
+    EXPECT_FALSE(std::filesystem::exists(socket));
+    EXPECT_FALSE(platform::postQuitRequest(Title));
+    platform::QuitEndpoint second(Title, Copies::OnlyOne);
+    EXPECT_TRUE(second.anotherRunning());
+
+    // A close that fails keeps the program running: it listens again under the same name.
+    ASSERT_TRUE(holder.listenAgain());
+    EXPECT_EQ(holder.socketPath(), socket);
+    ASSERT_TRUE(platform::postQuitRequest(Title));
+    EXPECT_TRUE(requests.quits.wait(20000));
+}
+
+TEST_F(QuitRequest, ASecondProgramWaitsForTheTitleOfAnEndingOne) {
+    QuitTarget holder(Title, QuitTarget::Copies::OnlyOne);
+    ASSERT_TRUE(holder.ready());
+    platform::QuitEndpoint second(Title, Copies::OnlyOne);
+    ASSERT_TRUE(second.anotherRunning());
+
+    // Held past the wait: the second program is told so and does not listen.
+    EXPECT_FALSE(second.waitForTitle(std::chrono::milliseconds(200)));
+    EXPECT_TRUE(second.anotherRunning());
+    EXPECT_FALSE(second.isListening());
+    EXPECT_FALSE(second.failure());
+
+    ASSERT_TRUE(platform::postQuitRequest(Title));
+    EXPECT_TRUE(holder.endsAfterQuit());
+    ASSERT_TRUE(second.waitForTitle(std::chrono::seconds(10)));
+    EXPECT_FALSE(second.anotherRunning());
+    EXPECT_TRUE(second.isListening());
+    Requests requests(second);
+    ASSERT_TRUE(platform::postQuitRequest(Title));
+    EXPECT_TRUE(requests.quits.wait(20000));
+    // It holds the title as the first program did.
+    QuitTarget third(Title, QuitTarget::Copies::OnlyOne);
+    EXPECT_TRUE(third.foundAnother());
+}
+
 TEST_F(QuitRequest, ProgramsOfManyCopiesTakeNoTitle) {
     platform::QuitEndpoint many(Title);
     platform::QuitEndpoint sole(Title, Copies::OnlyOne);

@@ -18,6 +18,7 @@
 
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -53,6 +54,18 @@ public:
     QuitEndpoint& operator=(const QuitEndpoint&) = delete;
 
     bool isListening() const { return listener_ >= 0; }
+    // Stops taking requests but keeps the title: a program that is ending is not asked anything
+    // more, and a program of the title started meanwhile finds it held but no endpoint
+    // (waitForTitle). Connections not yet served are dropped.
+    void stopListening();
+    // Takes requests again after stopListening, under the same name. False when the endpoint
+    // cannot be opened again (failure() says why) or never listened.
+    bool listenAgain();
+    // With anotherRunning(): waits up to patience for the program that holds the title to end
+    // and then takes the title and listens, as the first program would. True once it listens;
+    // false when the title is still held (anotherRunning() stays true) or the endpoint cannot
+    // be opened (failure()).
+    bool waitForTitle(std::chrono::milliseconds patience);
     // The socket file of the endpoint; empty when it is not listening.
     const std::filesystem::path& socketPath() const { return path_; }
     // With Copies::OnlyOne: another running program of this user holds the title.
@@ -89,7 +102,9 @@ private:
     };
     struct Connection;
 
-    void openEndpoint(const QString& applicationTitle, Copies copies);
+    void openEndpoint(Copies copies);
+    // Opens the socket at endpointPath_ and listens on it.
+    void listen();
     void acceptConnections(std::vector<Request>& taken);
     // Reads what the connection has sent; a whole request, a refusal or the end of the
     // connection ends it.
@@ -110,6 +125,9 @@ private:
     QSocketNotifier* listenerNotifier_ = nullptr;
     QTimer* expiryTimer_ = nullptr;
     QTimer* acceptPause_ = nullptr;
+    QString title_;
+    // The socket file of this endpoint, also while it does not listen.
+    std::filesystem::path endpointPath_;
     std::filesystem::path path_;
     std::vector<std::unique_ptr<Connection>> connections_;
     CommandHandler commandHandler_;

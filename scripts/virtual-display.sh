@@ -5,28 +5,38 @@
 # for good, so the display counts as ready only once the window manager has said on the root
 # window that it manages the screen.
 
-# varoz_start_virtual_display [LOG]: starts Xvfb on the first free display number and openbox on
-# it, waits until both are up, and exports DISPLAY. Sets VAROZ_XVFB_PID and VAROZ_WM_PID. Fails
+# varoz_start_virtual_display [LOG]: starts Xvfb on a free display number and openbox on it,
+# waits until both are up, and exports DISPLAY. Sets VAROZ_XVFB_PID and VAROZ_WM_PID. Fails
 # with a message when either does not come up.
 varoz_start_virtual_display() {
-    local log=${1:-/dev/null} numbers
-    numbers=$(mktemp)
-    # The server takes the first free display number itself, so displays started side by side
-    # never pick the same one.
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$numbers" >>"$log" 2>&1 &
-    VAROZ_XVFB_PID=$!
-    for _ in $(seq 100); do [ -s "$numbers" ] && break; sleep 0.1; done
-    if [ ! -s "$numbers" ]; then
-        rm -f "$numbers"
-        echo "the virtual display (Xvfb) did not start" >&2
-        return 1
-    fi
-    export DISPLAY=":$(head -1 "$numbers")"
-    rm -f "$numbers"
-    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-    openbox >>"$log" 2>&1 &
-    VAROZ_WM_PID=$!
-    varoz_wait_window_manager
+    local log=${1:-/dev/null} number attempt
+    # A display number nobody holds: neither a lock file nor a listening socket, which a server
+    # that is still shutting down keeps after its lock file is gone (a new server there would
+    # hand its clients to the dying one). Two starts that pick the same number at once: the
+    # second server finds the lock taken and ends, and the next number is tried.
+    for attempt in $(seq 20); do
+        number=$((100 + (RANDOM + attempt * 37) % 800))
+        [ -e "/tmp/.X$number-lock" ] && continue
+        grep -q "/tmp/.X11-unix/X$number\$" /proc/net/unix 2>/dev/null && continue
+        Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp >>"$log" 2>&1 &
+        VAROZ_XVFB_PID=$!
+        export DISPLAY=":$number"
+        for _ in $(seq 100); do
+            kill -0 "$VAROZ_XVFB_PID" 2>/dev/null || break
+            xdpyinfo >/dev/null 2>&1 && break
+            sleep 0.1
+        done
+        if kill -0 "$VAROZ_XVFB_PID" 2>/dev/null && xdpyinfo >/dev/null 2>&1; then
+            openbox >>"$log" 2>&1 &
+            VAROZ_WM_PID=$!
+            varoz_wait_window_manager
+            return
+        fi
+        kill "$VAROZ_XVFB_PID" 2>/dev/null
+        wait "$VAROZ_XVFB_PID" 2>/dev/null
+    done
+    echo "the virtual display (Xvfb) did not start" >&2
+    return 1
 }
 
 # varoz_wait_window_manager: waits up to thirty seconds (a loaded machine) until a window manager

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+using namespace timer;
+
 std::string dayHistory(int count) {
     LineList list("0" + LineList::emptyLines(216));
     list.replaceLine(0, std::to_string(count));

@@ -19,8 +19,8 @@ public:
     BenchTimer();
     ~BenchTimer();
 
-    MainWindow& mainWindow() { return app_->mainWindow(); }
-    WorkDay& day() { return app_->workDay(); }
+    timer::MainWindow& mainWindow() { return app_->mainWindow(); }
+    timer::WorkDay& day() { return app_->workDay(); }
     // One tick as the second timer gives it.
     void tick();
     void setTime(int secondOfDay);
@@ -32,7 +32,7 @@ private:
     testing_support::TempDriveC drive_;
     testing_support::FixedClock clock_{{2026, 12, 15, 10, 0, 0, 0}};
     testing_support::RecordingErrorBox errors_;
-    std::unique_ptr<TimerApp> app_ = std::make_unique<TimerApp>();
+    std::unique_ptr<timer::TimerApp> app_ = std::make_unique<timer::TimerApp>();
 };
 
 // A day history: the count, then room for a day of sessions; the first count lines hold totals.

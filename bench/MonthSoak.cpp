@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+using namespace timer;
+
 namespace {
 
 // The days of the month; a shorter run for a quick look takes the number as its argument.

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 
+using namespace timer;
+
 namespace {
 
 void BM_SaveDayHistory(benchmark::State& state) {

@@ -13,6 +13,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 
+using namespace timer;
+
 namespace {
 
 constexpr int TenOClock = 10 * 3600;

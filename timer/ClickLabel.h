@@ -3,6 +3,8 @@
 
 #include <QLabel>
 
+namespace timer {
+
 class ClickLabel : public QLabel {
     Q_OBJECT
 
@@ -15,3 +17,5 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
+
+} // namespace timer

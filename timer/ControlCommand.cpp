@@ -10,6 +10,8 @@
 #include <thread>
 #include <tuple>
 
+namespace timer {
+
 namespace {
 
 using Action = ControlCommand::Action;
@@ -191,3 +193,5 @@ ControlExit runControlCommand(const ControlCommand& command, std::FILE* out, std
         return ControlExit::Failed;
     }
 }
+
+} // namespace timer

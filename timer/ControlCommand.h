@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace timer {
+
 // The exit codes of a command.
 enum class ControlExit {
     Done = 0,
@@ -40,3 +42,5 @@ std::string statusOutput(const std::string& answer, bool json);
 // Sends the command to the running timer and reports as the exit code says; prints to out and
 // err. Command lines of Action::None or with a usage error are not sent.
 ControlExit runControlCommand(const ControlCommand& command, std::FILE* out, std::FILE* err);
+
+} // namespace timer

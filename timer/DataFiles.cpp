@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+namespace timer {
+
 namespace {
 
 std::string keptReason(LineList::Origin origin, std::string_view recovered) {
@@ -123,3 +125,5 @@ void makeRoomFor(LineList& list, long long index, std::string_view windowsPath) 
     if (!list.grow(index + 1))
         throw platform::FileCreateError(windowsPath, "Text exceeds memo capacity");
 }
+
+} // namespace timer

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+namespace timer {
+
 // The refusal to save a list over its file because the file could not be read or used at
 // start-up; with the recovery file, when what could not be saved went there instead.
 class KeptDataFile : public platform::FileCreateError {
@@ -65,3 +67,5 @@ private:
 // Grows a history so that line index exists. A history never drops its next entry: when the
 // file cannot hold it, this throws a FileCreateError naming the file, before anything changed.
 void makeRoomFor(LineList& list, long long index, std::string_view windowsPath);
+
+} // namespace timer

@@ -7,6 +7,8 @@
 #include "platform/ErrorBox.h"
 #include "platform/UserFolders.h"
 
+namespace timer {
+
 namespace {
 
 constexpr const char* AutostartHeader =
@@ -36,3 +38,5 @@ void prepareInstallation(const TimerOptions& options,
         window.ask();
     }
 }
+
+} // namespace timer

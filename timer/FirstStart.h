@@ -12,6 +12,8 @@
 
 #include <optional>
 
+namespace timer {
+
 // For the running timer and the tree it was installed in, if any. Throws platform::Error when the
 // folder cannot be laid out: the timer cannot start without it. A failure to write the
 // autostart entry is only shown in the standard error box.
@@ -20,3 +22,5 @@ void prepareInstallation(const TimerOptions& options);
 // The same for a given tree (none: the timer does not run from one).
 void prepareInstallation(const TimerOptions& options,
                          const std::optional<installation::InstalledTree>& tree);
+
+} // namespace timer

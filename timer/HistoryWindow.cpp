@@ -7,6 +7,8 @@
 #include <QPalette>
 #include <QPushButton>
 
+namespace timer {
+
 HistoryWindow::HistoryWindow(const LineList& allTimeHistory, QWidget* parent)
     : SecondaryWindow(QStringLiteral("И с т о р и я :"), QSize(192, 388), QPoint(-1, 0), parent) {
     setWindowIcon(timerIcon());
@@ -26,3 +28,5 @@ HistoryWindow::HistoryWindow(const LineList& allTimeHistory, QWidget* parent)
 
     setTabOrder(view, clearButton);
 }
+
+} // namespace timer

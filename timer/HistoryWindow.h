@@ -7,6 +7,8 @@
 #include "LineList.h"
 #include "SecondaryWindow.h"
 
+namespace timer {
+
 class HistoryWindow : public SecondaryWindow {
     Q_OBJECT
 
@@ -17,3 +19,5 @@ public:
 signals:
     void clearRequested();
 };
+
+} // namespace timer

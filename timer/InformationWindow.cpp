@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPalette>
 
+namespace timer {
+
 InformationWindow::InformationWindow(const LineList& readMe, QWidget* parent)
     : SecondaryWindow(QStringLiteral("ZUL Information Window"), QSize(441, 352), std::nullopt,
                       parent) {
@@ -27,3 +29,5 @@ InformationWindow::InformationWindow(const LineList& readMe, QWidget* parent)
     colours.setColor(QPalette::Base, QColor(255, 251, 240));
     view->setPalette(colours);
 }
+
+} // namespace timer

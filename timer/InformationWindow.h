@@ -5,9 +5,13 @@
 #include "LineList.h"
 #include "SecondaryWindow.h"
 
+namespace timer {
+
 class InformationWindow : public SecondaryWindow {
     Q_OBJECT
 
 public:
     explicit InformationWindow(const LineList& readMe, QWidget* parent = nullptr);
 };
+
+} // namespace timer

@@ -4,6 +4,8 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 
+namespace timer {
+
 namespace {
 
 constexpr std::string_view Break = "\r\n";
@@ -115,3 +117,5 @@ QString LineList::displayText() const {
     }
     return platform::fromCp1251(joined);
 }
+
+} // namespace timer

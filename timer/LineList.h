@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+namespace timer {
+
 class LineList : public QObject {
     Q_OBJECT
 
@@ -79,3 +81,5 @@ private:
     std::vector<std::size_t> starts_;
     Origin origin_ = Origin::BuiltIn;
 };
+
+} // namespace timer

@@ -1,5 +1,7 @@
 #include "LineListView.h"
 
+namespace timer {
+
 LineListView::LineListView(const LineList& list, QWidget* parent)
     : QPlainTextEdit(parent), list_(list) {
     setReadOnly(true);
@@ -14,3 +16,5 @@ LineListView::LineListView(const LineList& list, QWidget* parent)
 void LineListView::refresh() {
     setPlainText(list_.displayText());
 }
+
+} // namespace timer

@@ -6,6 +6,8 @@
 
 #include <QPlainTextEdit>
 
+namespace timer {
+
 class LineListView : public QPlainTextEdit {
     Q_OBJECT
 
@@ -17,3 +19,5 @@ private:
 
     const LineList& list_;
 };
+
+} // namespace timer

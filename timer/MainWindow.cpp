@@ -16,6 +16,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+namespace timer {
+
 namespace {
 
 const QColor Red{255, 0, 0};
@@ -195,3 +197,5 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     event->setAccepted(!closeHandler_ || closeHandler_());
 }
+
+} // namespace timer

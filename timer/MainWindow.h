@@ -11,9 +11,12 @@
 #include <QWidget>
 #include <functional>
 
+class QPushButton;
+
+namespace timer {
+
 class ClickLabel;
 class LineListView;
-class QPushButton;
 class RunningLamp;
 class StatusPanels;
 
@@ -67,3 +70,5 @@ private:
 
     bool stayOnTop_ = false;
 };
+
+} // namespace timer

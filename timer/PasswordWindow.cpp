@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace timer {
+
 namespace {
 
 constexpr int EditWidth = 129;
@@ -131,3 +133,5 @@ void PasswordWindow::savePassword() {
     repeatEdit_->clear();
     close();
 }
+
+} // namespace timer

@@ -11,6 +11,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace timer {
+
 class PasswordWindow : public SecondaryWindow {
     Q_OBJECT
 
@@ -41,3 +43,5 @@ private:
     QLabel* problemLabel_;
     bool passwordSet_ = false;
 };
+
+} // namespace timer

@@ -9,6 +9,8 @@
 #include <QVariantMap>
 #include <algorithm>
 
+namespace timer {
+
 namespace {
 
 using Attention = WorkDay::Attention;
@@ -91,3 +93,5 @@ void ReminderNotifier::send() {
                 finished->deleteLater();
             });
 }
+
+} // namespace timer

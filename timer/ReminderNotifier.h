@@ -13,6 +13,8 @@
 #include <QObject>
 #include <vector>
 
+namespace timer {
+
 class ReminderNotifier : public QObject {
     Q_OBJECT
 
@@ -32,3 +34,5 @@ private:
     // The id the service gave our last notification, 0 when there is none to replace.
     uint shownId_ = 0;
 };
+
+} // namespace timer

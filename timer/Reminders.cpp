@@ -1,5 +1,7 @@
 #include "Reminders.h"
 
+namespace timer {
+
 using common::formatTime;
 using common::parseTime;
 
@@ -37,3 +39,5 @@ common::TimeText lateThreshold(std::string_view period) {
     const common::DayFraction value = parseTime(period);
     return formatTime(parseTime(FiveMinutes) + value);
 }
+
+} // namespace timer

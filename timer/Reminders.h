@@ -9,6 +9,8 @@
 
 #include <string_view>
 
+namespace timer {
+
 // The greeting for the time of day at start-up, if any. Each range excludes both of its bounds, so
 // none plays exactly at 0:00:00, 7:00:00, 12:00:00, 17:00:00, 23:00:00 or from 23:59:59 on.
 std::optional<TimerSound> greetingFor(common::DayFraction startupTime);
@@ -17,3 +19,5 @@ std::optional<TimerSound> greetingFor(common::DayFraction startupTime);
 // period is converted afresh by each call (throws platform::ConvertError for an unreadable one).
 common::TimeText earlyThreshold(std::string_view period);
 common::TimeText lateThreshold(std::string_view period);
+
+} // namespace timer

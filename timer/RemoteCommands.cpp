@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <exception>
 
-namespace remote_commands {
+namespace timer::remote_commands {
 
 namespace {
 
@@ -42,4 +42,4 @@ Answer carryOut(WorkDay& workDay, State request) {
     return {std::string(Ok), std::nullopt};
 }
 
-} // namespace remote_commands
+} // namespace timer::remote_commands

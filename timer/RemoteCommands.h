@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-namespace remote_commands {
+namespace timer::remote_commands {
 
 inline constexpr std::string_view Ok = "ok";
 inline constexpr std::string_view ErrorPrefix = "error\t";
@@ -36,4 +36,4 @@ Answer carryOut(WorkDay& workDay, platform::RequestReader::State request);
 // The status line of the work day as it is now.
 std::string statusLine(const WorkDay& workDay);
 
-} // namespace remote_commands
+} // namespace timer::remote_commands

@@ -2,6 +2,13 @@
 
 #include <QImageReader>
 
+// Qt's resource initialiser cannot be called inside a namespace.
+static void registerTimerResources() {
+    Q_INIT_RESOURCE(timer);
+}
+
+namespace timer {
+
 namespace {
 
 // Read by Qt's own PNG reader, named: left to find the format itself, Qt would first load every
@@ -17,7 +24,7 @@ QPixmap builtInPng(const QString& path) {
 
 void initTimerResources() {
     static const bool registered = [] {
-        Q_INIT_RESOURCE(timer);
+        registerTimerResources();
         return true;
     }();
     (void)registered;
@@ -30,3 +37,5 @@ QIcon timerIcon() {
 QPixmap mainWindowPicture() {
     return builtInPng(QStringLiteral(":/icons/image1.png"));
 }
+
+} // namespace timer

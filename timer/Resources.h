@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+namespace timer {
+
 // Registers the built-in pictures; safe to call any number of times.
 void initTimerResources();
 
@@ -14,3 +16,5 @@ QIcon timerIcon();
 
 // The main window's picture.
 QPixmap mainWindowPicture();
+
+} // namespace timer

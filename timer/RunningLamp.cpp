@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+namespace timer {
+
 RunningLamp::RunningLamp(QWidget* parent) : QWidget(parent) {}
 
 void RunningLamp::setBrushColor(const QColor& color) {
@@ -18,3 +20,5 @@ void RunningLamp::paintEvent(QPaintEvent*) {
     painter.setBrush(brush_);
     painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
+
+} // namespace timer

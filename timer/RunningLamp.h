@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QWidget>
 
+namespace timer {
+
 class RunningLamp : public QWidget {
     Q_OBJECT
 
@@ -19,3 +21,5 @@ protected:
 private:
     QColor brush_ = Qt::white;
 };
+
+} // namespace timer

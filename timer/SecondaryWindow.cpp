@@ -9,6 +9,8 @@
 #include <QPalette>
 #include <QScreen>
 
+namespace timer {
+
 SecondaryWindow::SecondaryWindow(const QString& caption, QSize clientSize,
                                  std::optional<QPoint> firstPosition, QWidget* parent)
     : QWidget(parent, platform::ToolWindowFlags), firstPosition_(firstPosition) {
@@ -55,3 +57,5 @@ QPoint SecondaryWindow::centredPosition() {
     return desktop.topLeft() +
            QPoint((desktop.width() - outer.width()) / 2, (desktop.height() - outer.height()) / 2);
 }
+
+} // namespace timer

@@ -12,6 +12,8 @@
 #include <QWidget>
 #include <optional>
 
+namespace timer {
+
 class SecondaryWindow : public QWidget {
     Q_OBJECT
 
@@ -36,3 +38,5 @@ private:
     // Where the window was when it was last hidden; empty until it has been shown.
     std::optional<QPoint> lastPosition_;
 };
+
+} // namespace timer

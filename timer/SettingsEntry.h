@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace timer {
+
 struct SettingsEntry {
     std::string workPeriod;
     std::string breakPeriod;
@@ -12,3 +14,5 @@ struct SettingsEntry {
     std::string lunch;
     std::string dinner;
 };
+
+} // namespace timer

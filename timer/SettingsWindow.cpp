@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace timer {
+
 namespace {
 
 constexpr int EditWidth = 129;
@@ -80,3 +82,5 @@ void SettingsWindow::save() {
                                                   platform::toCp1251(dinnerEdit_->text()),
                                               });
 }
+
+} // namespace timer

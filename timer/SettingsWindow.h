@@ -11,6 +11,8 @@
 
 class QLineEdit;
 
+namespace timer {
+
 class SettingsWindow : public SecondaryWindow {
     Q_OBJECT
 
@@ -36,3 +38,5 @@ private:
     QLineEdit* lunchEdit_;
     QLineEdit* dinnerEdit_;
 };
+
+} // namespace timer

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+namespace timer {
+
 namespace {
 
 const QString Service = QStringLiteral("org.freedesktop.Notifications");
@@ -87,3 +89,5 @@ void SleepNotifier::takeClosed(uint id, uint) {
     if (id == shownId_)
         shownId_ = 0;
 }
+
+} // namespace timer

@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QString>
 
+namespace timer {
+
 class SleepNotifier : public QObject {
     Q_OBJECT
 
@@ -42,3 +44,5 @@ private:
     // An offer sent whose id has not come back yet.
     bool waitingForId_ = false;
 };
+
+} // namespace timer

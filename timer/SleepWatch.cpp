@@ -2,6 +2,8 @@
 
 #include "platform/Clock.h"
 
+namespace timer {
+
 namespace {
 
 // Days since 1 January 1970 of a civil date (the proleptic Gregorian calendar).
@@ -94,3 +96,5 @@ void SleepWatch::dropStaleOffer() {
         emit offerChanged();
     }
 }
+
+} // namespace timer

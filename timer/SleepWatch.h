@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+namespace timer {
+
 class SleepWatch : public QObject {
     Q_OBJECT
 
@@ -57,3 +59,5 @@ private:
     std::optional<long long> offer_;
     std::string offerSession_;
 };
+
+} // namespace timer

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QStyleOption>
 
+namespace timer {
+
 StatusPanels::StatusPanels(std::vector<int> widths, QStringList texts, QWidget* parent)
     : QWidget(parent), widths_(std::move(widths)), texts_(std::move(texts)) {
     setAutoFillBackground(true);
@@ -50,3 +52,5 @@ void StatusPanels::paintEvent(QPaintEvent* event) {
                          texts_.value(panel));
     }
 }
+
+} // namespace timer

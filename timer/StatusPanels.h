@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <vector>
 
+namespace timer {
+
 class StatusPanels : public QWidget {
     Q_OBJECT
 
@@ -28,3 +30,5 @@ private:
     std::vector<int> widths_;
     QStringList texts_;
 };
+
+} // namespace timer

@@ -30,6 +30,8 @@
 #include <chrono>
 #include <cstdio>
 
+namespace timer {
+
 namespace {
 
 const QString Title = QString::fromLatin1(common::identity::TimerTitle);
@@ -422,3 +424,5 @@ void TimerApp::finish() {
     secondTimer_->setEnabled(false);
     QCoreApplication::exit(0);
 }
+
+} // namespace timer

@@ -42,6 +42,16 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class LoginManager;
+class QuitEndpoint;
+class SecondTimer;
+class SessionEnd;
+class SoundOutput;
+} // namespace platform
+
+namespace timer {
+
 class HistoryWindow;
 class InformationWindow;
 class MainWindow;
@@ -51,14 +61,6 @@ class SleepNotifier;
 class SleepWatch;
 class TimerSounds;
 class TrayIcon;
-
-namespace platform {
-class LoginManager;
-class QuitEndpoint;
-class SecondTimer;
-class SessionEnd;
-class SoundOutput;
-} // namespace platform
 
 class TimerApp : public QObject {
     Q_OBJECT
@@ -156,3 +158,5 @@ private:
     std::unique_ptr<TrayIcon> trayIcon_;
     bool tickErrorShown_ = false;
 };
+
+} // namespace timer

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+namespace timer {
+
 namespace {
 
 // The options of every Qt program that take a value, and those that do not.
@@ -111,3 +113,5 @@ std::optional<int> answerCommandLine(int argc, char** argv, TimerOptions& option
                  qUtf8Printable(commandLine.errorText()));
     return 2;
 }
+
+} // namespace timer

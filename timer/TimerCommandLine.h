@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <optional>
 
+namespace timer {
+
 struct TimerOptions {
     // False with --no-autostart: the autostart entry is removed, and not written at a first
     // start.
@@ -46,3 +48,5 @@ private:
 // gives the exit code the program then ends with (0, or 2 for bad arguments); nothing when the
 // timer is to run, with options set from the arguments.
 std::optional<int> answerCommandLine(int argc, char** argv, TimerOptions& options);
+
+} // namespace timer

@@ -2,6 +2,8 @@
 // common::install::Sounds, which is the order they are opened in at start-up.
 #pragma once
 
+namespace timer {
+
 enum class TimerSound {
     WorkReminder,
     BreakReminder,
@@ -14,3 +16,5 @@ enum class TimerSound {
     Lunch,
     Dinner,
 };
+
+} // namespace timer

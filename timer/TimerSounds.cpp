@@ -2,8 +2,12 @@
 
 #include "common/InstallPaths.h"
 
+namespace timer {
+
 TimerSounds::TimerSounds(platform::SoundOutput& output) {
     players_.reserve(common::install::Sounds.size());
     for (const std::string_view file : common::install::Sounds)
         players_.push_back(std::make_unique<platform::SoundPlayer>(output, file));
 }
+
+} // namespace timer

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+namespace timer {
+
 class TimerSounds {
 public:
     explicit TimerSounds(platform::SoundOutput& output);
@@ -24,3 +26,5 @@ public:
 private:
     std::vector<std::unique_ptr<platform::SoundPlayer>> players_;
 };
+
+} // namespace timer

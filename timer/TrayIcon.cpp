@@ -9,6 +9,8 @@
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
+namespace timer {
+
 namespace {
 
 // The lamp's colours (RunningLamp in the main window).
@@ -122,3 +124,5 @@ void TrayIcon::showSleepOffer() {
         leaveOutSleepAction_->setText(SleepNotifier::leaveOutText() + QStringLiteral(": ") +
                                       SleepNotifier::offerText(*offer));
 }
+
+} // namespace timer

@@ -19,6 +19,8 @@ class QAction;
 class QMenu;
 class QSystemTrayIcon;
 
+namespace timer {
+
 class TrayIcon : public QObject {
     Q_OBJECT
 
@@ -54,3 +56,5 @@ private:
     QAction* leaveOutSleepAction_ = nullptr;
     bool runningShown_ = false;
 };
+
+} // namespace timer

@@ -13,6 +13,8 @@
 #include <optional>
 #include <utility>
 
+namespace timer {
+
 using common::currentTime;
 using common::formatTime;
 using common::parseTime;
@@ -364,3 +366,5 @@ void WorkDay::setTicking(bool on) {
     ticking_ = on;
     emit tickingChanged(on);
 }
+
+} // namespace timer

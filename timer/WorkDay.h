@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace timer {
+
 class WorkDay : public QObject {
     Q_OBJECT
 
@@ -147,3 +149,5 @@ private:
     // Each content is recovered once: a further close or checkpoint names the same file.
     RecoveryFiles recoveries_;
 };
+
+} // namespace timer

@@ -12,17 +12,17 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    const ControlCommand command =
-        parseControlCommand(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
-    if (command.action != ControlCommand::Action::None || !command.usageError.empty())
-        return static_cast<int>(runControlCommand(command, stdout, stderr));
-    TimerOptions options;
-    if (const std::optional<int> status = answerCommandLine(argc, argv, options))
+    const timer::ControlCommand command = timer::parseControlCommand(
+        std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    if (command.action != timer::ControlCommand::Action::None || !command.usageError.empty())
+        return static_cast<int>(timer::runControlCommand(command, stdout, stderr));
+    timer::TimerOptions options;
+    if (const std::optional<int> status = timer::answerCommandLine(argc, argv, options))
         return *status;
 
     platform::prepareDesktopSession(QString::fromLatin1(common::identity::TimerTitle),
                                     QString::fromLatin1(common::identity::DesktopId));
     QApplication application(argc, argv);
-    TimerApp timer(options);
+    timer::TimerApp timer(options);
     return timer.run();
 }

@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace timer;
+
 namespace {
 
 const std::string Folder = "C:\\Program Files\\ZUL\\VAROZ\\";

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <sys/resource.h>
 
+using namespace timer;
+
 namespace {
 
 using testing_support::crlf;

@@ -19,6 +19,8 @@
 #include <thread>
 #include <unistd.h>
 
+using namespace timer;
+
 extern char** environ;
 
 namespace {

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
+using namespace timer;
+
 int main(int argc, char** argv) {
     const long saves = argc > 1 ? std::atol(argv[1]) : -1;
     const LineList first(saveLoopContent('A'));

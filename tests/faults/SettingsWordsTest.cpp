@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace timer;
+
 namespace {
 
 class SettingsWords : public TimerFixture {

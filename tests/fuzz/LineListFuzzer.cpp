@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+using namespace timer;
+
 namespace {
 
 using fuzz::require;

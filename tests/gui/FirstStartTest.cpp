@@ -34,6 +34,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+using namespace timer;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+using namespace timer;
+
 namespace {
 
 using testing_support::crlf;

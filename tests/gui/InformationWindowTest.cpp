@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+using namespace timer;
+
 namespace {
 
 using testing_support::crlf;

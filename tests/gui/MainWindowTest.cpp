@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace timer;
+
 namespace {
 
 using testing_support::crlf;

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <fstream>
 
+using namespace timer;
+
 namespace {
 
 using testing_support::settingsFile;

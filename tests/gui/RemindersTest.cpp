@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QTest>
 
+using namespace timer;
+
 namespace {
 
 using testing_support::settingsFile;

@@ -18,6 +18,8 @@
 #include <memory>
 #include <optional>
 
+using namespace timer;
+
 namespace {
 
 using testing_support::RecordingErrorBox;

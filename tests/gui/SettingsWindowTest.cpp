@@ -15,6 +15,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace timer;
+
 namespace {
 
 using testing_support::crlf;

@@ -20,6 +20,8 @@
 #include <fstream>
 #include <memory>
 
+using namespace timer;
+
 namespace {
 
 const QString LoginConnection = QStringLiteral("test-login-manager");

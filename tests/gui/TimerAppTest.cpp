@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <map>
 
+using namespace timer;
+
 namespace {
 
 using testing_support::crlf;

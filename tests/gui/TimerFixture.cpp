@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+using namespace timer;
+
 TimerFixture::TimerFixture() {
     drive.installRecordings(std::filesystem::path(VAROZ_SOURCE_DIR) / "install" / "sounds");
 }

@@ -41,11 +41,11 @@ protected:
 
     // Runs the start-up sequence, which is to come to a running timer; the windows live until
     // the test ends.
-    MainWindow& start();
+    timer::MainWindow& start();
     // Runs the start-up sequence and says what it came to.
-    TimerApp::Startup startUp();
-    MainWindow& mainWindow() { return app->mainWindow(); }
-    WorkDay& day() { return app->workDay(); }
+    timer::TimerApp::Startup startUp();
+    timer::MainWindow& mainWindow() { return app->mainWindow(); }
+    timer::WorkDay& day() { return app->workDay(); }
 
     // A control of the main window by its object name.
     template <typename Control = QWidget> Control* control(const char* name) {
@@ -53,7 +53,9 @@ protected:
     }
     QAbstractButton* button(const char* name) { return control<QAbstractButton>(name); }
     platform::SecondTimer* secondTimer() { return &app->secondTimer(); }
-    const platform::SoundPlayer& player(TimerSound sound) { return app->sounds().player(sound); }
+    const platform::SoundPlayer& player(timer::TimerSound sound) {
+        return app->sounds().player(sound);
+    }
     QColor lampColour();
     std::string elapsedText();
     QString datePanel();
@@ -69,5 +71,5 @@ protected:
     testing_support::TempDriveC drive;
     testing_support::FixedClock clock{{2026, 12, 15, 9, 15, 0, 0}};
     testing_support::RecordingErrorBox errors;
-    std::unique_ptr<TimerApp> app = std::make_unique<TimerApp>();
+    std::unique_ptr<timer::TimerApp> app = std::make_unique<timer::TimerApp>();
 };

@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
+using namespace timer;
+
 namespace {
 
 class TrayIconTest : public TimerFixture {

@@ -18,6 +18,8 @@
 #include <tuple>
 #include <vector>
 
+using namespace timer;
+
 namespace {
 
 using Action = ControlCommand::Action;

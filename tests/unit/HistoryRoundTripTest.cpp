@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace timer;
+
 namespace report {
 
 // Readable failures: "2026-12-15 28815".

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace timer;
+
 namespace {
 
 using testing_support::crlf;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace timer;
+
 namespace {
 
 using Outcome = TimerCommandLine::Outcome;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+using namespace timer;
+
 namespace {
 
 using common::parseTime;

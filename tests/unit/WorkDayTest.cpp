@@ -21,6 +21,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace timer;
+
 namespace {
 
 using testing_support::crlf;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <limits>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
@@ -165,22 +166,10 @@ void placeLink(std::string_view windowsPath, const std::filesystem::path& target
 
 void placeCopy(std::string_view windowsPath, const std::filesystem::path& source) {
     const std::filesystem::path path = hostPathOrThrow(windowsPath);
-    Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
-    if (in.get() < 0 || ::fstat(in.get(), &info) != 0)
+    if (::stat(source.c_str(), &info) != 0)
         throw FileOpenError(source.string(), reasonText(errno));
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw FileOpenError(source.string(), reasonText(errno));
-        if (got == 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
+    const std::string bytes = readHostFile(source, std::numeric_limits<std::size_t>::max());
     TemporaryName temporary(path);
     writeTemporary(temporary, windowsPath, bytes, info.st_mode & 0777 & ~currentUmask());
     renameOver(temporary, path, windowsPath);

@@ -44,17 +44,6 @@ using testing_support::readHost;
 
 const std::string HashFile(common::install::AccessHashFile);
 
-// Types text into an edit box key by key, as a keyboard with any layout delivers it.
-void type(QLineEdit* edit, const QString& text) {
-    edit->clear();
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(edit, &press);
-        QApplication::sendEvent(edit, &release);
-    }
-}
-
 void enterPassword(PasswordWindow& window, const QString& first, const QString& second) {
     type(controlOf<QLineEdit>(window, "passwordEdit"), first);
     type(controlOf<QLineEdit>(window, "repeatEdit"), second);

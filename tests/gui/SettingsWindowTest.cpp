@@ -36,18 +36,6 @@ const std::string& hashOf123456() {
     return hash;
 }
 
-// Types text into an edit box key by key, as a keyboard with any layout delivers it (QTest's
-// own keyClicks knows Latin-1 keys only).
-void type(QLineEdit* edit, const QString& text) {
-    edit->clear();
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(edit, &press);
-        QApplication::sendEvent(edit, &release);
-    }
-}
-
 class SettingsWindowTest : public TimerFixture {
 protected:
     // Starts the timer on these settings, with "123456" as the access password.

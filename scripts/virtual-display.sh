@@ -29,8 +29,11 @@ varoz_start_virtual_display() {
         if kill -0 "$VAROZ_XVFB_PID" 2>/dev/null && xdpyinfo >/dev/null 2>&1; then
             openbox >>"$log" 2>&1 &
             VAROZ_WM_PID=$!
-            varoz_wait_window_manager
-            return
+            # A window manager that could not open the display after all (seen now and then on
+            # a busy machine) is tried again on a new display.
+            varoz_wait_window_manager && return 0
+            kill -0 "$VAROZ_WM_PID" 2>/dev/null && return 1
+            wait "$VAROZ_WM_PID" 2>/dev/null
         fi
         kill "$VAROZ_XVFB_PID" 2>/dev/null
         wait "$VAROZ_XVFB_PID" 2>/dev/null
@@ -45,6 +48,8 @@ varoz_start_virtual_display() {
 varoz_wait_window_manager() {
     local check
     for _ in $(seq 300); do
+        # A window manager that has ended will not take the display.
+        [ -n "${VAROZ_WM_PID:-}" ] && ! kill -0 "$VAROZ_WM_PID" 2>/dev/null && break
         check=$(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null |
             sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
         if [ -n "$check" ] &&

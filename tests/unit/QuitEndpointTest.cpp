@@ -737,6 +737,11 @@ TEST_F(QuitRequest, WithoutDescriptorsTheEndpointWaitsAndTakesTheRequestLater) {
     platform::QuitEndpoint endpoint(Title);
     ASSERT_TRUE(endpoint.isListening());
     Requests requests(endpoint);
+    // A request served first: the sanitizers check a virtual call the first time they meet an
+    // object's type through a pipe of their own, which cannot be had once no descriptor is left.
+    ASSERT_TRUE(platform::postRaiseRequest(Title));
+    ASSERT_TRUE(requests.raises.wait(5000));
+
     const int client = connectTo(endpoint.socketPath());
     ASSERT_GE(client, 0);
     ASSERT_TRUE(send(client, "quit\n"));

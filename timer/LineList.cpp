@@ -118,4 +118,10 @@ QString LineList::displayText() const {
     return platform::fromCp1251(joined);
 }
 
+QString LineList::displayLine(long long index) const {
+    if (index < 0 || index >= lineCount())
+        return {};
+    return platform::fromCp1251(line(static_cast<std::size_t>(index)));
+}
+
 } // namespace timer

@@ -66,6 +66,9 @@ public:
     void setText(std::string_view bytes);
     // The lines decoded for display, joined by '\n'.
     QString displayText() const;
+    // Line index decoded for display, whole, as displayText() has it; the empty text past the
+    // last line. A view decodes only the lines it draws.
+    QString displayLine(long long index) const;
 
 signals:
     void changed();

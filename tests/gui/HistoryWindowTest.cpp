@@ -47,7 +47,13 @@ TEST_F(HistoryWindowTest, ShowsTheAllTimeFileLoadedAtStartUp) {
     EXPECT_EQ(day().allTimeHistory().text(), History);
     EXPECT_EQ(controlOf<LineListView>(window, "allTimeHistoryView")->toPlainText(),
               QStringLiteral("3\n01.12.2026  6:10:00\n02.12.2026  7:45:30\n"));
-    EXPECT_TRUE(controlOf<LineListView>(window, "allTimeHistoryView")->isReadOnly());
+    // Typing into the box changes neither what it shows nor the list.
+    auto* view = controlOf<LineListView>(window, "allTimeHistoryView");
+    QTest::keyClicks(view, QStringLiteral("typed"));
+    QTest::keyClick(view, Qt::Key_Backspace);
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("3\n01.12.2026  6:10:00\n02.12.2026  7:45:30\n"));
+    EXPECT_EQ(day().allTimeHistory().text(), History);
     EXPECT_EQ(controlOf<LineListView>(window, "allTimeHistoryView")->geometry(),
               QRect(8, 8, 177, 353));
     EXPECT_TRUE(controlOf<LineListView>(window, "allTimeHistoryView")->font().bold());

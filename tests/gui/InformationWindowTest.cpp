@@ -8,6 +8,7 @@
 #include "TimerFixture.h"
 
 #include <QLabel>
+#include <QTest>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -22,13 +23,20 @@ class InformationWindowTest : public TimerFixture {};
 TEST_F(InformationWindowTest, ShowsReadMeUnderTheHeading) {
     installDataFiles();
     // "ГЛАВНОЕ ОКНО" in Windows-1251.
-    drive.write("ReadMe.txt",
-                crlf({"VAROZ 1.7.17.63", "", "\xC3\xCB\xC0\xC2\xCD\xCE\xC5 \xCE\xCA\xCD\xCE", ""}));
+    const std::string readMe =
+        crlf({"VAROZ 1.7.17.63", "", "\xC3\xCB\xC0\xC2\xCD\xCE\xC5 \xCE\xCA\xCD\xCE", ""});
+    drive.write("ReadMe.txt", readMe);
     start();
     InformationWindow& window = app->informationWindow();
     EXPECT_EQ(controlOf<LineListView>(window, "readMeView")->toPlainText(),
               QStringLiteral("VAROZ 1.7.17.63\n\nГЛАВНОЕ ОКНО\n"));
-    EXPECT_TRUE(controlOf<LineListView>(window, "readMeView")->isReadOnly());
+    // Typing into the box changes neither what it shows nor the text read.
+    auto* view = controlOf<LineListView>(window, "readMeView");
+    QTest::keyClicks(view, QStringLiteral("typed"));
+    QTest::keyClick(view, Qt::Key_Backspace);
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("VAROZ 1.7.17.63\n\nГЛАВНОЕ ОКНО\n"));
+    EXPECT_EQ(app->readMe().text(), readMe);
     EXPECT_EQ(controlOf<LineListView>(window, "readMeView")->geometry(), QRect(8, 40, 425, 305));
     EXPECT_EQ(controlOf<LineListView>(window, "readMeView")->palette().color(QPalette::Base),
               QColor(255, 251, 240));

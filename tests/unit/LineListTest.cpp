@@ -200,4 +200,18 @@ TEST(LineList, EveryChangeIsAnnouncedAndDisplayedDecoded) {
     EXPECT_EQ(list.displayText(), QStringLiteral("День\n3"));
 }
 
+// A view decodes only the lines it draws: each, whole, as the whole text has it.
+TEST(LineList, DisplayLineIsTheLineOfTheDisplayText) {
+    const std::string longLine(LineList::MaxLineLength + 10, 'x');
+    LineList list(crlf({"\xC4\xE5\xED\xFC", "", longLine, "2"})); // "День"
+    const QStringList lines = list.displayText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), list.lineCount());
+    for (int i = 0; i < list.lineCount(); ++i)
+        EXPECT_EQ(list.displayLine(i), lines[i]) << i;
+    EXPECT_EQ(list.displayLine(0), QStringLiteral("День"));
+    EXPECT_EQ(list.displayLine(2).size(), static_cast<qsizetype>(longLine.size()));
+    EXPECT_TRUE(list.displayLine(-1).isEmpty());
+    EXPECT_TRUE(list.displayLine(list.lineCount()).isEmpty());
+}
+
 } // namespace

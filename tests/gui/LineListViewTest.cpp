@@ -1,0 +1,294 @@
+// The box that shows a line list, as a real widget: scrolling by line through a list of the
+// files' largest size, wrapping, following a change of the list, and selecting and copying lines.
+#include "LineListView.h"
+#include "LineList.h"
+#include "QtPrinters.h"
+#include "TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+using namespace timer;
+
+namespace {
+
+using testing_support::crlf;
+
+// The top and bottom margin around the lines, as a plain text box has.
+constexpr int Margins = 2 * 4;
+
+// A list of "line 0", "line 1", ... with CR LF breaks.
+std::string numberedLines(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += (i > 0 ? "\r\n" : "") + std::string("line ") + std::to_string(i);
+    return text;
+}
+
+// How many empty or one-row lines fit in the viewport: each is one row of the font.
+int linesThatFit(const LineListView& view) {
+    const qreal row = std::ceil(QFontMetricsF(view.font()).lineSpacing());
+    return static_cast<int>((view.viewport()->height() - Margins) / row);
+}
+
+// The middle of the rows where a line is drawn, found through lineAt; a missing line fails.
+QPoint pointOf(const LineListView& view, int line) {
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < view.viewport()->height(); ++y) {
+        if (view.lineAt(QPoint(10, y)) == line) {
+            if (top < 0)
+                top = y;
+            bottom = y;
+        }
+    }
+    if (top < 0)
+        ADD_FAILURE() << "line " << line << " is not drawn";
+    return QPoint(10, (top + bottom) / 2);
+}
+
+// The lines drawn, from lineAt at every pixel row.
+std::vector<int> drawnLines(const LineListView& view) {
+    std::vector<int> lines;
+    for (int y = 0; y < view.viewport()->height(); ++y) {
+        const int line = view.lineAt(QPoint(10, y));
+        if (line >= 0 && (lines.empty() || lines.back() != line))
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton, buttons, modifiers);
+    QApplication::sendEvent(target, &event);
+}
+
+// Presses the left button at one point of the viewport, drags to another and lets go.
+void drag(LineListView& view, QPoint from, QPoint to) {
+    sendMouse(view.viewport(), QEvent::MouseButtonPress, from, Qt::LeftButton);
+    sendMouse(view.viewport(), QEvent::MouseMove, to, Qt::LeftButton);
+    sendMouse(view.viewport(), QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+QString clipboardAfterCopy(LineListView& view) {
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    return QApplication::clipboard()->text();
+}
+
+// A view shown at a size of its own.
+void showAt(LineListView& view, QSize size) {
+    view.resize(size);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+}
+
+TEST(LineListView, ListOfTheFilesLargestSizeScrollsToItsLastLine) {
+    // "0" and 2,097,151 empty lines, one byte under the files' limit.
+    LineList list(LineList::emptyLines(2097151, "0"));
+    ASSERT_EQ(list.lineCount(), 2097152);
+    LineListView view(list);
+    showAt(view, QSize(200, 300));
+    const int fit = linesThatFit(view);
+    ASSERT_GT(fit, 5);
+
+    EXPECT_EQ(view.firstVisibleLine(), 0);
+    EXPECT_EQ(view.lineAt(pointOf(view, 0)), 0);
+    EXPECT_EQ(view.verticalScrollBar()->maximum(), list.lineCount() - fit);
+
+    QTest::keyClick(&view, Qt::Key_End);
+    EXPECT_EQ(view.firstVisibleLine(), list.lineCount() - fit);
+    const std::vector<int> drawn = drawnLines(view);
+    ASSERT_EQ(static_cast<int>(drawn.size()), fit);
+    EXPECT_EQ(drawn.front(), list.lineCount() - fit);
+    EXPECT_EQ(drawn.back(), list.lineCount() - 1);
+    EXPECT_EQ(view.visibleLineCount(), fit);
+
+    QTest::keyClick(&view, Qt::Key_Home);
+    EXPECT_EQ(view.firstVisibleLine(), 0);
+
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(clipboardAfterCopy(view), QStringLiteral("0") + QString(2097151, QLatin1Char('\n')));
+}
+
+struct ScrollCase {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    // The first line shown after the key, from line 100 of 1000 with `fit` lines in sight.
+    std::function<int(int fit)> first;
+};
+
+void PrintTo(const ScrollCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LineListViewScrolling : public testing::TestWithParam<ScrollCase> {};
+
+TEST_P(LineListViewScrolling, KeyMovesTheFirstLineShown) {
+    const ScrollCase& c = GetParam();
+    LineList list(numberedLines(1000));
+    LineListView view(list);
+    showAt(view, QSize(200, 300));
+    const int fit = linesThatFit(view);
+    view.verticalScrollBar()->setValue(100);
+    QTest::keyClick(&view, c.key, c.modifiers);
+    EXPECT_EQ(view.firstVisibleLine(), c.first(fit));
+    EXPECT_EQ(drawnLines(view).front(), c.first(fit));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, LineListViewScrolling,
+    testing::Values(
+        ScrollCase{"Down", Qt::Key_Down, Qt::NoModifier, [](int) { return 101; }},
+        ScrollCase{"Up", Qt::Key_Up, Qt::NoModifier, [](int) { return 99; }},
+        ScrollCase{"PageDown", Qt::Key_PageDown, Qt::NoModifier, [](int fit) { return 100 + fit; }},
+        ScrollCase{"PageUp", Qt::Key_PageUp, Qt::NoModifier, [](int fit) { return 100 - fit; }},
+        ScrollCase{"Home", Qt::Key_Home, Qt::NoModifier, [](int) { return 0; }},
+        ScrollCase{"CtrlHome", Qt::Key_Home, Qt::ControlModifier, [](int) { return 0; }},
+        ScrollCase{"End", Qt::Key_End, Qt::NoModifier, [](int fit) { return 1000 - fit; }},
+        ScrollCase{"CtrlEnd", Qt::Key_End, Qt::ControlModifier,
+                   [](int fit) { return 1000 - fit; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LineListView, WheelNotchScrollsTheDesktopsLinesPerNotch) {
+    LineList list(numberedLines(1000));
+    LineListView view(list);
+    showAt(view, QSize(200, 300));
+    ASSERT_GE(linesThatFit(view), QApplication::wheelScrollLines());
+    const QPoint at = pointOf(view, 0);
+    QWheelEvent notch(at, view.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.viewport(), &notch);
+    EXPECT_EQ(view.firstVisibleLine(), QApplication::wheelScrollLines());
+}
+
+TEST(LineListView, LongLineWrapsIntoRowsThatPushTheNextLineDown) {
+    const std::string longLine = "work " + std::string(20, 'w') + " and more words to wrap";
+    LineList shortFirst(crlf({"short", "next"}));
+    LineList longFirst(crlf({longLine, "next"}));
+    LineListView shortView(shortFirst);
+    LineListView longView(longFirst);
+    showAt(shortView, QSize(120, 200));
+    showAt(longView, QSize(120, 200));
+    const qreal row = std::ceil(QFontMetricsF(longView.font()).lineSpacing());
+
+    // The long line takes at least three rows, so the next starts two rows lower or more.
+    EXPECT_GE(pointOf(longView, 1).y() - pointOf(shortView, 1).y(), 2 * row);
+    EXPECT_EQ(longView.lineAt(QPoint(10, pointOf(shortView, 1).y())), 0);
+    // A wider box holds the same line in fewer rows.
+    const int narrowNext = pointOf(longView, 1).y();
+    longView.resize(400, 200);
+    EXPECT_LT(pointOf(longView, 1).y(), narrowNext);
+}
+
+TEST(LineListView, ChangeOfTheListShowsItsTextFromTheTop) {
+    LineList list(numberedLines(1000));
+    LineListView view(list);
+    showAt(view, QSize(200, 300));
+    QTest::keyClick(&view, Qt::Key_End);
+    drag(view, pointOf(view, 990), pointOf(view, 995));
+    ASSERT_GT(view.firstVisibleLine(), 0);
+
+    list.setText(crlf({"\xC4\xE5\xED\xFC", "new"})); // "День"
+    EXPECT_EQ(view.firstVisibleLine(), 0);
+    EXPECT_EQ(view.verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(drawnLines(view), (std::vector<int>{0, 1}));
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("День\nnew"));
+    EXPECT_TRUE(view.selectedText().isEmpty());
+    // Drawn as a box that was made on the new text.
+    LineList fresh(list.text());
+    LineListView freshView(fresh);
+    showAt(freshView, QSize(200, 300));
+    EXPECT_EQ(view.viewport()->grab().toImage(), freshView.viewport()->grab().toImage());
+
+    // A change of one line, as the day's rollover makes, also goes back to the top.
+    LineList history(numberedLines(1000));
+    LineListView historyView(history);
+    showAt(historyView, QSize(200, 300));
+    historyView.verticalScrollBar()->setValue(500);
+    history.replaceLine(0, "1");
+    EXPECT_EQ(historyView.firstVisibleLine(), 0);
+    EXPECT_EQ(historyView.lineAt(pointOf(historyView, 0)), 0);
+}
+
+TEST(LineListView, DraggedLinesAreCopiedDecodedAndDrawnSelected) {
+    LineList list(crlf({"zero", "\xE4\xE2\xE0", "two", "three", "four", "five"})); // "два"
+    LineListView view(list);
+    showAt(view, QSize(200, 300));
+
+    drag(view, pointOf(view, 1), pointOf(view, 3));
+    EXPECT_EQ(clipboardAfterCopy(view), QStringLiteral("два\ntwo\nthree"));
+    // Upwards selects the same lines.
+    drag(view, pointOf(view, 3), pointOf(view, 1));
+    EXPECT_EQ(clipboardAfterCopy(view), QStringLiteral("два\ntwo\nthree"));
+    // Shift+click extends the selection from where it began.
+    sendMouse(view.viewport(), QEvent::MouseButtonPress, pointOf(view, 5), Qt::LeftButton,
+              Qt::ShiftModifier);
+    sendMouse(view.viewport(), QEvent::MouseButtonRelease, pointOf(view, 5), Qt::NoButton,
+              Qt::ShiftModifier);
+    EXPECT_EQ(clipboardAfterCopy(view), QStringLiteral("three\nfour\nfive"));
+
+    // Selected lines in the palette's highlight across the box, the others on its base.
+    const QImage image = view.viewport()->grab().toImage();
+    const int right = view.viewport()->width() - 2;
+    EXPECT_EQ(image.pixelColor(right, pointOf(view, 4).y()),
+              view.palette().color(QPalette::Highlight));
+    EXPECT_EQ(image.pixelColor(right, pointOf(view, 1).y()), view.palette().color(QPalette::Base));
+
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(clipboardAfterCopy(view), view.toPlainText());
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("zero\nдва\ntwo\nthree\nfour\nfive"));
+}
+
+// Chooses an entry of the context menu once it is open.
+void chooseFromMenu(const QString& entry) {
+    QTimer::singleShot(0, [entry] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            ADD_FAILURE() << "no context menu";
+            return;
+        }
+        for (QAction* action : menu->actions())
+            if (action->text() == entry && action->isEnabled())
+                action->trigger();
+        menu->close();
+    });
+}
+
+void openContextMenu(LineListView& view, QPoint at) {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &event);
+}
+
+TEST(LineListView, ContextMenuSelectsAllAndCopies) {
+    LineList list(crlf({"first", "second"}));
+    LineListView view(list);
+    showAt(view, QSize(200, 300));
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    // Nothing selected: nothing to copy.
+    chooseFromMenu(QStringLiteral("Копировать"));
+    openContextMenu(view, pointOf(view, 0));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+
+    chooseFromMenu(QStringLiteral("Выделить всё"));
+    openContextMenu(view, pointOf(view, 0));
+    chooseFromMenu(QStringLiteral("Копировать"));
+    openContextMenu(view, pointOf(view, 0));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("first\nsecond"));
+}
+
+} // namespace

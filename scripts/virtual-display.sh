@@ -73,3 +73,13 @@ varoz_window_shown() {
         return 1
     [ "${colours:-0}" -ge 8 ]
 }
+
+# varoz_map_again NAME: asks for every unmapped window whose name matches NAME to be mapped.
+varoz_map_again() {
+    local window
+    for window in $(xdotool search --name "$1" 2>/dev/null); do
+        xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsUnMapped' &&
+            xdotool windowmap "$window" 2>/dev/null
+    done
+    return 0
+}

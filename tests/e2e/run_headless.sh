@@ -12,12 +12,18 @@ for run in $(seq 10); do
     env -u DISPLAY "$E2E_SOURCE/scripts/run" --build-dir "$E2E_BUILD" \
         --password-file "$E2E_TMP/password" >"$out" 2>&1 &
     run_pid=$!
+    # It keeps running once the timer is shown; it ends, having said why, when it is not.
     for _ in $(seq 600); do
-        grep -q "screenshot:" "$out" && break
+        grep -q "^Timer running on virtual display" "$out" && break
         kill -0 "$run_pid" 2>/dev/null || break
         sleep 0.1
     done
-    grep -q "^Timer running on virtual display" "$out" || { cat "$out"; fail "run $run: $(tail -1 "$out")"; }
+    if ! grep -q "^Timer running on virtual display" "$out"; then
+        kill "$run_pid" 2>/dev/null || true
+        wait "$run_pid" 2>/dev/null || true
+        cat "$out"
+        fail "run $run: $(grep -m1 -v '^Installed in\|^ninja' "$out")"
+    fi
     [ "$run" = 1 ] && { mkdir -p "$E2E_ARTEFACTS"; cp "$E2E_TMP/varoz-screen.png" "$E2E_ARTEFACTS/run-headless.png"; }
     timer=$(
         . "$E2E_SOURCE/scripts/installation.sh"

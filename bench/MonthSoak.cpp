@@ -23,6 +23,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPixmapCache>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -106,6 +107,10 @@ public:
         if (!errors_.messages().empty())
             fail("day " + std::to_string(day) + ": " + errors_.messages().front().toStdString());
         lastAllTime_ = app.workDay().allTimeHistory().text();
+        // The installed timer starts again as a new process, with Qt's pixmap cache empty. Kept
+        // across these restarts in one process, the cache would hold the style's button pictures
+        // of every run's windows, some 120 KiB a run, up to its limit of 10 MiB.
+        QPixmapCache::clear();
     }
 
     void workDay(int day) {

@@ -7,8 +7,12 @@ e2e_setup
 sed -i '6s/.*/13:00:00\r/' "$FOLDER/mofft.opt" # lunch
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/output.raw"
 
-# nonzero_bytes FROM TO: how many bytes of the output in [FROM, TO) are not silence.
-nonzero_bytes() { head -c "$2" "$SDL_DISKAUDIOFILE" | tail -c $(($2 - $1)) | tr -d '\0' | wc -c; }
+# nonzero_bytes FILE FROM [TO]: how many bytes of FILE in [FROM, TO) (to its end without TO)
+# are not silence.
+nonzero_bytes() {
+    [ -f "$1" ] || { echo 0; return; }
+    head -c "${3:-$(stat -c %s "$1")}" "$1" | tail -c +$(($2 + 1)) | tr -d '\0' | wc -c
+}
 size() { stat -c %s "$SDL_DISKAUDIOFILE"; }
 
 # wait_until H:MM:SS: until the timer's clock shows that time.
@@ -27,9 +31,14 @@ wait_until 12:59:54
 after_greeting=$(size)
 wait_until 12:59:58
 before_lunch=$(size)
+# The idle output is closed, and opened again the disk driver starts its file anew: the
+# greeting's output is set aside, so that the lunch sound is found in the new file, or after
+# before_lunch in the old one should the output still be open.
+greeting="$E2E_TMP/greeting.raw"
+mv "$SDL_DISKAUDIOFILE" "$greeting"
 wait_until 13:00:04
-after_lunch=$(size)
-check "the day greeting reaches the output" test "$(nonzero_bytes 0 "$after_greeting")" -gt 1000
-check "then the output is silent" test "$(nonzero_bytes "$after_greeting" "$before_lunch")" -eq 0
-check "the lunch sound reaches the output at its time" \
-    test "$(nonzero_bytes "$before_lunch" "$after_lunch")" -gt 1000
+lunch=$(($(nonzero_bytes "$greeting" "$before_lunch") + $(nonzero_bytes "$SDL_DISKAUDIOFILE" 0)))
+check "the day greeting reaches the output" test "$(nonzero_bytes "$greeting" 0 "$after_greeting")" -gt 1000
+check "then the output is silent" \
+    test "$(nonzero_bytes "$greeting" "$after_greeting" "$before_lunch")" -eq 0
+check "the lunch sound reaches the output at its time" test "$lunch" -gt 1000

@@ -57,10 +57,30 @@ e2e_teardown() {
     set +e
     [ -n "${E2E_TIMER_PID:-}" ] && kill -9 "$E2E_TIMER_PID" 2>/dev/null
     [ -n "${E2E_REPORT_PID:-}" ] && kill -9 "$E2E_REPORT_PID" 2>/dev/null
+    [ -n "${E2E_MANAGER_PID:-}" ] && kill "$E2E_MANAGER_PID" 2>/dev/null
     kill "${E2E_WM:-}" "${E2E_XVFB:-}" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$E2E_TMP"
     exit $status
+}
+
+# e2e_session_manager: the tests' XSMP session manager as a coprocess, its address exported as
+# SESSION_MANAGER; the teardown ends it.
+e2e_session_manager() {
+    coproc MANAGER { exec "$E2E_BUILD/tests/e2e/varoz-test-session-manager"; }
+    E2E_MANAGER_PID=$MANAGER_PID
+    read -r -t 10 -u "${MANAGER[0]}" SESSION_MANAGER || fail "no session manager"
+    export SESSION_MANAGER
+}
+
+# tell COMMAND: a command to the session manager.
+tell() { echo "$1" >&"${MANAGER[1]}"; }
+
+# expect LINE: waits up to ten seconds for the session manager to say it.
+expect() {
+    local line
+    while read -r -t 10 -u "${MANAGER[0]}" line; do [ "$line" = "$1" ] && return 0; done
+    return 1
 }
 
 # at "YYYY-MM-DD HH:MM:SS" PROGRAM...: becomes the program, its clock starting at that moment

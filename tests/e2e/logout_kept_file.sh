@@ -6,18 +6,7 @@
 . "$(dirname "$0")/lib.sh"
 e2e_setup
 
-coproc MANAGER { exec "$E2E_BUILD/tests/e2e/varoz-test-session-manager"; }
-MANAGER_PID=$MANAGER_PID
-trap 'status=$?; kill "$MANAGER_PID" 2>/dev/null; (exit $status); e2e_teardown' EXIT
-read -r -t 10 -u "${MANAGER[0]}" SESSION_MANAGER || fail "no session manager"
-export SESSION_MANAGER
-
-tell() { echo "$1" >&"${MANAGER[1]}"; }
-expect() {
-    local line
-    while read -r -t 10 -u "${MANAGER[0]}" line; do [ "$line" = "$1" ] && return 0; done
-    return 1
-}
+e2e_session_manager
 recovery_files() { (cd "$FOLDER" && ls -1 mhf.his.*.recovered 2>/dev/null || true); }
 
 { printf 'x\r\n'; for _ in $(seq 215); do printf '\r\n'; done; } >"$FOLDER/mhf.his"

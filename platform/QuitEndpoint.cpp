@@ -255,7 +255,6 @@ void QuitEndpoint::listen() {
         throw FileCreateError(path.string(), reasonText(error));
     }
     listener_ = fd.release();
-    path_ = path;
 
     if (!expiryTimer_) {
         expiryTimer_ = new QTimer(this);
@@ -291,10 +290,9 @@ void QuitEndpoint::stopListening() {
     acceptPause_->stop();
     expiryTimer_->stop();
     // Gone before it closes, so that a sender finds no endpoint rather than one that refuses.
-    ::unlink(path_.c_str());
+    ::unlink(endpointPath_.c_str());
     ::close(listener_);
     listener_ = -1;
-    path_.clear();
 }
 
 bool QuitEndpoint::listenAgain() {
@@ -338,13 +336,7 @@ bool QuitEndpoint::waitForTitle(std::chrono::milliseconds patience) {
 }
 
 QuitEndpoint::~QuitEndpoint() {
-    while (!connections_.empty())
-        drop(connections_.back().get());
-    if (listener_ >= 0) {
-        listenerNotifier_->setEnabled(false);
-        ::unlink(path_.c_str());
-        ::close(listener_);
-    }
+    stopListening();
     if (lock_ >= 0)
         ::close(lock_);
 }

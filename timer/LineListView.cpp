@@ -11,6 +11,7 @@
 #include <QTextLayout>
 #include <QtMath>
 #include <algorithm>
+#include <functional>
 
 namespace timer {
 
@@ -87,17 +88,22 @@ void LineListView::updateScrollRange() {
     bar->setPageStep(std::max(1, count - first));
 }
 
-std::vector<LineListView::Row> LineListView::visibleRows() const {
-    std::vector<Row> rows;
+void LineListView::forEachVisibleLine(
+    const std::function<void(const Row&, const QTextLayout&)>& visit) const {
     const int count = list_.lineCount();
     const qreal bottom = viewport()->height();
     QTextLayout layout(QString(), font(), viewport());
     qreal top = Margin;
     for (int line = firstVisibleLine(); line < count && top < bottom; ++line) {
         const qreal height = layOutLine(line, layout, bottom - top);
-        rows.push_back({line, top, top + height});
+        visit({line, top, top + height}, layout);
         top += height;
     }
+}
+
+std::vector<LineListView::Row> LineListView::visibleRows() const {
+    std::vector<Row> rows;
+    forEachVisibleLine([&rows](const Row& row, const QTextLayout&) { rows.push_back(row); });
     return rows;
 }
 
@@ -161,21 +167,15 @@ void LineListView::scrollToLine(int line) {
 
 void LineListView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
-    const int count = list_.lineCount();
-    const qreal bottom = viewport()->height();
     const QPalette& colours = palette();
-    QTextLayout layout(QString(), font(), viewport());
-    qreal top = Margin;
-    for (int line = firstVisibleLine(); line < count && top < bottom; ++line) {
-        const qreal height = layOutLine(line, layout, bottom - top);
-        const bool selected = isSelected(line);
+    forEachVisibleLine([&](const Row& row, const QTextLayout& layout) {
+        const bool selected = isSelected(row.line);
         if (selected)
-            painter.fillRect(QRectF(0, top, viewport()->width(), height),
+            painter.fillRect(QRectF(0, row.top, viewport()->width(), row.bottom - row.top),
                              colours.color(QPalette::Highlight));
         painter.setPen(colours.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        layout.draw(&painter, QPointF(0, top));
-        top += height;
-    }
+        layout.draw(&painter, QPointF(0, row.top));
+    });
 }
 
 void LineListView::resizeEvent(QResizeEvent* event) {

@@ -11,6 +11,7 @@
 
 #include <QAbstractScrollArea>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QTextLayout;
@@ -60,6 +61,8 @@ private:
         qreal top;
         qreal bottom;
     };
+    // Lays out the lines in sight one by one, from the first shown, and hands each to visit.
+    void forEachVisibleLine(const std::function<void(const Row&, const QTextLayout&)>& visit) const;
     std::vector<Row> visibleRows() const;
     // The nearest line to a point of the viewport: dragging past the lines still selects.
     int lineNear(QPoint point) const;

@@ -67,7 +67,9 @@ public:
     // be opened (failure()).
     bool waitForTitle(std::chrono::milliseconds patience);
     // The socket file of the endpoint; empty when it is not listening.
-    const std::filesystem::path& socketPath() const { return path_; }
+    std::filesystem::path socketPath() const {
+        return isListening() ? endpointPath_ : std::filesystem::path();
+    }
     // With Copies::OnlyOne: another running program of this user holds the title.
     bool anotherRunning() const { return anotherRunning_; }
     // Why the endpoint could not be opened (a FolderError, FileOpenError or FileCreateError
@@ -128,7 +130,6 @@ private:
     QString title_;
     // The socket file of this endpoint, also while it does not listen.
     std::filesystem::path endpointPath_;
-    std::filesystem::path path_;
     std::vector<std::unique_ptr<Connection>> connections_;
     CommandHandler commandHandler_;
 };

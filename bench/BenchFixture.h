@@ -28,7 +28,7 @@ public:
     const testing_support::RecordingErrorBox& errors() const { return errors_; }
 
 private:
-    quit_testing::PrivateRuntimeDir runtime_;
+    endpoint_testing::PrivateRuntimeDir runtime_;
     testing_support::TempDriveC drive_;
     testing_support::FixedClock clock_{{2026, 12, 15, 10, 0, 0, 0}};
     testing_support::RecordingErrorBox errors_;

@@ -191,7 +191,7 @@ private:
         button->click();
     }
 
-    quit_testing::PrivateRuntimeDir runtime_;
+    endpoint_testing::PrivateRuntimeDir runtime_;
     testing_support::TempDriveC drive_;
     testing_support::FixedClock clock_{{2026, 12, 1, 7, 55, 0, 0}};
     testing_support::RecordingErrorBox errors_;

@@ -14,12 +14,15 @@
 #include "TrayIcon.h"
 #include "common/Identity.h"
 #include "common/InstallPaths.h"
+#include "platform/Cp1251.h"
 #include "platform/ErrorBox.h"
 #include "platform/LoginManager.h"
-#include "platform/QuitEndpoint.h"
+#include "platform/RequestClient.h"
+#include "platform/RequestServer.h"
 #include "platform/RunAndWait.h"
 #include "platform/SecondTimer.h"
 #include "platform/SessionEnd.h"
+#include "platform/SingleInstanceLock.h"
 #include "platform/Sound.h"
 #include "platform/StartDetached.h"
 
@@ -29,19 +32,28 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace timer {
 
 namespace {
 
+using common::timer_requests::Request;
+namespace requests = common::timer_requests;
+
 const QString Title = QString::fromLatin1(common::identity::TimerTitle);
 // How often a desktop without a tray is looked at again for one.
 constexpr int TrayLookMilliseconds = 10000;
-// How long a second start waits for a closing timer to end.
+// How long a second start waits for a closing timer to end, and how often it looks.
 constexpr auto ClosingTimerPatience = std::chrono::seconds(10);
-const std::string ClosingMessage =
-    std::string(common::identity::TimerTitle) +
-    " is closing and did not end in time. Start it again once it has closed";
+constexpr auto ClosingTimerLook = std::chrono::milliseconds(50);
+// The box of a second start that waited for a closing timer in vain (Windows-1251).
+std::string closingMessage() {
+    return platform::toCp1251(
+        QStringLiteral("%1 закрывается, но не завершился вовремя. Ответьте на его сообщение и "
+                       "запустите программу снова")
+            .arg(Title));
+}
 
 void log(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", common::identity::TimerTitle, message.c_str());
@@ -74,13 +86,17 @@ TimerApp::Startup TimerApp::start() {
     QApplication::setQuitOnLastWindowClosed(false);
     platform::setApplicationTitle(Title);
     QApplication::setWindowIcon(timerIcon());
-    quitRequests_ =
-        std::make_unique<platform::QuitEndpoint>(Title, platform::QuitEndpoint::Copies::OnlyOne);
-    if (quitRequests_->anotherRunning() && !takeTitleFromClosingTimer())
+    lock_ = std::make_unique<platform::SingleInstanceLock>(Title);
+    if (lock_->anotherRunning() && !takeTitleFromRunningTimer())
         return Startup::AnotherRunning;
     // Without its lock and endpoint the timer could neither keep a second copy out nor hear the
     // uninstaller: it does not run.
-    if (const auto& failure = quitRequests_->failure()) {
+    if (const auto& failure = lock_->failure()) {
+        platform::showFatalStartupError(*failure);
+        return Startup::Failed;
+    }
+    requests_ = std::make_unique<platform::RequestServer>(Title);
+    if (const auto& failure = requests_->failure()) {
         platform::showFatalStartupError(*failure);
         return Startup::Failed;
     }
@@ -114,31 +130,39 @@ TimerApp::Startup TimerApp::start() {
     return Startup::Running;
 }
 
-// The running timer comes to the front. One that holds the title but takes no request is
-// closing: this start waits for it to end and then runs in its place, or, when it does not end
-// in time (its close box waits for the user), says so instead of leaving the user with no
-// timer and no word. True when this start is to run.
-bool TimerApp::takeTitleFromClosingTimer() {
-    if (platform::postRaiseRequest(Title))
-        return false;
-    if (quitRequests_->waitForTitle(ClosingTimerPatience))
-        return true;
-    if (quitRequests_->anotherRunning())
-        platform::showErrorBox(ClosingMessage);
-    // A failure to open the endpoint is told as at any start.
-    return quitRequests_->failure().has_value();
+// The running timer comes to the front. One that is closing is not asked (its close box would
+// come forward and the timer end): this start waits for it to end and then runs in its place,
+// or, should its close fail meanwhile and the timer run on, brings it forward after all. One
+// that holds the title but does not listen yet has just started, and is asked again. When the
+// closing timer neither ends nor runs on in time (its close box waits for the user), this start
+// says so instead of leaving the user with no timer and no word. True when this start is to
+// run.
+bool TimerApp::takeTitleFromRunningTimer() {
+    const platform::RequestClient timer(Title);
+    const auto giveUp = std::chrono::steady_clock::now() + ClosingTimerPatience;
+    for (;;) {
+        if (!lock_->holderClosing() && timer.post(requests::lineOf(Request::Raise)))
+            return false;
+        if (lock_->tryTake())
+            return true;
+        // A failure to take the title is told as at any start.
+        if (lock_->failure())
+            return true;
+        if (std::chrono::steady_clock::now() >= giveUp)
+            break;
+        std::this_thread::sleep_for(ClosingTimerLook);
+    }
+    platform::showErrorBox(closingMessage());
+    return false;
 }
 
 void TimerApp::takeRequests() {
-    connect(quitRequests_.get(), &platform::QuitEndpoint::quitRequested, this,
-            &TimerApp::takeQuitRequest);
-    connect(quitRequests_.get(), &platform::QuitEndpoint::raiseRequested, this,
-            &TimerApp::takeRaiseRequest);
+    for (const Request request : requests::AllRequests)
+        requests_->take(requests::lineOf(request),
+                        [this, request] { return takeRequest(request); });
     connect(sessionEnd_.get(), &platform::SessionEnd::saveRequested, this,
             &TimerApp::saveForSession);
     connect(sessionEnd_.get(), &platform::SessionEnd::ending, this, &TimerApp::endWithSession);
-    quitRequests_->setCommandHandler(
-        [this](platform::RequestReader::State request) { return answerCommand(request); });
 }
 
 // Throws platform::SoundError when the output or a recording cannot be opened.
@@ -309,7 +333,26 @@ void TimerApp::tick() {
     }
 }
 
-// At once: no close handler, nothing saved, no more ticks.
+// The answer to a request of the command line; none to quit and raise.
+std::optional<std::string> TimerApp::takeRequest(Request request) {
+    switch (request) {
+    case Request::Quit:
+        takeQuitRequest();
+        return std::nullopt;
+    case Request::Raise:
+        takeRaiseRequest();
+        return std::nullopt;
+    case Request::Start:
+    case Request::Stop:
+    case Request::Toggle:
+    case Request::Status:
+        break;
+    }
+    return answerCommand(request);
+}
+
+// At once: no close handler, nothing saved, no more ticks. During the close, whose box in front
+// returns as the event loops end, the close saves and shows nothing more.
 void TimerApp::takeQuitRequest() {
     switch (stage_) {
     case Stage::Starting:
@@ -336,11 +379,13 @@ void TimerApp::takeRaiseRequest() {
 
 // The command line's requests act once the work day is loaded and the windows are up. A failure
 // is answered first and shown after, so that the command does not wait for the box to close.
-std::string TimerApp::answerCommand(platform::RequestReader::State request) {
+std::string TimerApp::answerCommand(Request request) {
     if (stage_ == Stage::Starting)
-        return std::string(remote_commands::Starting);
+        return std::string(requests::Starting);
     if (stage_ == Stage::Ending)
-        return std::string(remote_commands::ErrorPrefix) + "the timer is ending";
+        return std::string(requests::ErrorPrefix) + "the timer is ending";
+    if (closing_)
+        return std::string(requests::ErrorPrefix) + "the timer is closing";
     remote_commands::Answer answer = remote_commands::carryOut(workDay_, request);
     if (answer.failure)
         QTimer::singleShot(
@@ -364,7 +409,7 @@ void TimerApp::endWithSession() {
     case Stage::Running:
         // Ending: a second start waits for the end rather than asking this timer to come
         // forward.
-        quitRequests_->stopListening();
+        requests_->stopListening();
         secondTimer_->setEnabled(false);
         save([this] { return workDay_.saveAll(); }, Report::ToLog);
         finish();
@@ -376,16 +421,20 @@ void TimerApp::endWithSession() {
 
 // A file kept for the user to repair does not keep the timer from closing: what could not be
 // saved over it is beside it, and the box says where. Any other failure keeps the window open
-// with what could not be saved still in memory.
-// While the close saves and its boxes are open, the timer takes no request: a second start
-// waits for it to end (takeTitleFromClosingTimer) instead of raising a timer that is about to
-// end.
+// with what could not be saved still in memory, and the timer runs on.
+// While the close saves and its boxes are open, the lock says the timer is closing: a second
+// start waits for it to end (takeTitleFromRunningTimer) instead of raising a timer that is
+// about to end. The timer still hears the uninstaller: its quit request ends the timer then as
+// at any time, and nothing is saved or shown after it.
 bool TimerApp::closeMainWindow() {
-    quitRequests_->stopListening();
-    if (!save([this] { return workDay_.saveAll(); }, Report::InBoxes)) {
-        // The timer runs on; without its endpoint it would not hear the uninstaller.
-        if (!quitRequests_->listenAgain() && quitRequests_->failure())
-            log(quitRequests_->failure()->what());
+    closing_ = true;
+    lock_->setClosing(true);
+    const bool saved = save([this] { return workDay_.saveAll(); }, Report::InBoxes);
+    closing_ = false;
+    if (stage_ == Stage::Ending)
+        return true;
+    if (!saved) {
+        lock_->setClosing(false);
         return false;
     }
     finish();
@@ -396,13 +445,16 @@ bool TimerApp::closeMainWindow() {
 // it sent is taken before anything else.
 void TimerApp::runUninstaller() {
     platform::runAndWait(common::install::UninstallerProgram, "");
-    quitRequests_->takePendingRequest();
+    requests_->takePendingRequests();
 }
 
 // The notes of the files kept for repair, then the failure that ended the save, if any. True
 // when the save did not fail.
 bool TimerApp::save(const std::function<std::vector<std::string>()>& saving, Report report) {
-    const auto tell = [report](const std::string& message) {
+    const auto tell = [this, report](const std::string& message) {
+        // A quit request taken while a box was open: nothing more is shown.
+        if (stage_ == Stage::Ending)
+            return;
         if (report == Report::InBoxes)
             platform::showErrorBox(message);
         else
@@ -420,7 +472,7 @@ bool TimerApp::save(const std::function<std::vector<std::string>()>& saving, Rep
 
 void TimerApp::finish() {
     stage_ = Stage::Ending;
-    quitRequests_->stopListening();
+    requests_->stopListening();
     secondTimer_->setEnabled(false);
     QCoreApplication::exit(0);
 }

@@ -1,8 +1,9 @@
 // The timer's life from its start to its end, in one place. Start-up runs in this order:
 //   the one-copy check: a second start asks the running timer to come to the front and ends,
-//     before it opens a sound or a file; a timer that is closing takes no request, and a start
-//     meanwhile waits up to ten seconds for it to end and then runs, or tells in the standard
-//     error box that the timer is closing and ends;
+//     before it opens a sound or a file; a timer that is closing is not asked, and a start
+//     meanwhile waits up to ten seconds for it to end and then runs, or for its close to fail
+//     and then brings it forward; otherwise it tells in the standard error box that the timer
+//     is closing and ends;
 //   the requests of other programs (quit, raise, and the command line's start, stop, toggle and
 //     status, answered once start-up is done) and of the user's session (save, end), taken
 //     from here on, also while a start-up box is open;
@@ -20,8 +21,11 @@
 // now, the information text as it was read.
 // The program ends in one of four ways, each with its own rule:
 //   the main window's close saves, and tells in boxes what went wrong; a save that fails keeps
-//     the window open; from the close on, no request is taken unless the window stays open;
-//   a quit request (from the uninstaller) saves nothing: the files are about to be removed;
+//     the window open; while the close runs, the one-copy lock says the timer is closing, so
+//     that a second start waits for it rather than bringing it forward;
+//   a quit request (from the uninstaller) saves nothing: the files are about to be removed; one
+//     that comes while the close's boxes are open ends the timer as soon as the box in front
+//     returns, which is at once, with nothing more saved or shown;
 //   the session's end (SIGTERM, SIGHUP, SIGINT, or the session manager ending the session, on
 //     which Qt would otherwise close the windows) saves, and tells the log what went wrong,
 //     without a box and without refusing: the timer never holds up the end of the session;
@@ -34,19 +38,21 @@
 #include "LineList.h"
 #include "TimerCommandLine.h"
 #include "WorkDay.h"
-#include "platform/RequestReader.h"
+#include "common/TimerRequests.h"
 
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace platform {
 class LoginManager;
-class QuitEndpoint;
+class RequestServer;
 class SecondTimer;
 class SessionEnd;
+class SingleInstanceLock;
 class SoundOutput;
 } // namespace platform
 
@@ -70,7 +76,7 @@ public:
     enum class Startup {
         Running,        // the windows are up: the message loop is to run
         AnotherRunning, // a timer runs already and was asked to come to the front, or it is
-                        // closing and did not end in time
+                        // closing and neither ended nor ran on in time
         Ended,          // a quit request or the session's end came during start-up
         Failed,         // the fatal start-up box was shown
     };
@@ -112,7 +118,7 @@ private:
     // for the outcome, otherwise in the log.
     enum class Report { InBoxes, ToLog };
 
-    bool takeTitleFromClosingTimer();
+    bool takeTitleFromRunningTimer();
     void takeRequests();
     void openSounds();
     void buildMainWindow();
@@ -126,9 +132,10 @@ private:
     void endDuringStartup();
 
     void tick();
+    std::optional<std::string> takeRequest(common::timer_requests::Request request);
     void takeQuitRequest();
     void takeRaiseRequest();
-    std::string answerCommand(platform::RequestReader::State request);
+    std::string answerCommand(common::timer_requests::Request request);
     void saveForSession();
     void endWithSession();
     bool closeMainWindow();
@@ -142,7 +149,8 @@ private:
     // The settings as start-up loaded them: what the settings window copies when it is built.
     LineList settingsAtStartup_;
     LineList readMe_;
-    std::unique_ptr<platform::QuitEndpoint> quitRequests_;
+    std::unique_ptr<platform::SingleInstanceLock> lock_;
+    std::unique_ptr<platform::RequestServer> requests_;
     std::unique_ptr<platform::SessionEnd> sessionEnd_;
     std::unique_ptr<platform::SoundOutput> soundOutput_;
     std::unique_ptr<ReminderNotifier> reminderNotifier_;
@@ -157,6 +165,8 @@ private:
     std::unique_ptr<platform::LoginManager> loginManager_;
     std::unique_ptr<TrayIcon> trayIcon_;
     bool tickErrorShown_ = false;
+    // The main window's close is saving or showing its boxes.
+    bool closing_ = false;
 };
 
 } // namespace timer

@@ -2,10 +2,11 @@
 
 #include "common/Identity.h"
 #include "common/InstallPaths.h"
+#include "common/TimerRequests.h"
 #include "platform/ErrorBox.h"
 #include "platform/Files.h"
 #include "platform/Fonts.h"
-#include "platform/QuitEndpoint.h"
+#include "platform/RequestClient.h"
 #include "platform/ToolWindow.h"
 
 #include <QCloseEvent>
@@ -81,7 +82,8 @@ UninstallDialog::UninstallDialog(QWidget* parent) : QWidget(parent, platform::To
 
 void UninstallDialog::confirm() {
     // Whether a timer is running or not, the removal goes on; nothing waits for its answer.
-    platform::postQuitRequest(TimerTitle);
+    platform::RequestClient(TimerTitle)
+        .post(common::timer_requests::lineOf(common::timer_requests::Request::Quit));
     countdown_.start();
     noButton_->hide();
     yesButton_->hide();

@@ -1,21 +1,10 @@
 #include "platform/RequestReader.h"
 
-#include <array>
 #include <utility>
 
 namespace platform {
 
-namespace {
-
-using State = RequestReader::State;
-
-constexpr std::array Requests{
-    std::pair{QuitRequestLine, State::Quit},     std::pair{RaiseRequestLine, State::Raise},
-    std::pair{StartRequestLine, State::Start},   std::pair{StopRequestLine, State::Stop},
-    std::pair{ToggleRequestLine, State::Toggle}, std::pair{StatusRequestLine, State::Status},
-};
-
-} // namespace
+RequestReader::RequestReader(std::vector<std::string> lines) : lines_(std::move(lines)) {}
 
 RequestReader::State RequestReader::take(std::string_view bytes) {
     for (const char byte : bytes) {
@@ -23,10 +12,12 @@ RequestReader::State RequestReader::take(std::string_view bytes) {
             break;
         line_ += byte;
         bool begun = false;
-        for (const auto& [line, request] : Requests) {
-            if (line_ == line)
-                state_ = request;
-            begun = begun || line.starts_with(line_);
+        for (std::size_t index = 0; index < lines_.size(); ++index) {
+            if (line_ == lines_[index]) {
+                state_ = State::Taken;
+                request_ = index;
+            }
+            begun = begun || std::string_view(lines_[index]).starts_with(line_);
         }
         if (!begun)
             state_ = State::Refused;
@@ -38,18 +29,6 @@ RequestReader::State RequestReader::end() {
     if (state_ == State::Incomplete)
         state_ = State::Refused;
     return state_;
-}
-
-bool RequestReader::answered(State state) {
-    return state == State::Start || state == State::Stop || state == State::Toggle ||
-           state == State::Status;
-}
-
-std::string_view RequestReader::lineOf(State state) {
-    for (const auto& [line, request] : Requests)
-        if (request == state)
-            return line;
-    return {};
 }
 
 } // namespace platform

@@ -13,22 +13,37 @@ timer_windows() { { xdotool search --onlyvisible --name "ZUL VAROZ|TIMER___" 2>/
 runtime=$XDG_RUNTIME_DIR
 
 # Without a runtime folder the endpoints go to zul-<uid> in TMPDIR, and someone has put a link
-# there first: the timer does not run without its lock.
+# there first: the timer passes it over for its private folder in the home. With that one a file,
+# no place is the user's: the timer does not run without its lock.
 mkdir -p "$E2E_TMP/tmp" "$E2E_TMP/elsewhere"
 chmod 700 "$E2E_TMP/elsewhere"
 ln -s "$E2E_TMP/elsewhere" "$E2E_TMP/tmp/zul-$(id -u)"
+home_place="$HOME/.local/state/ZUL/run-$(hostname)"
+mkdir -p "$(dirname "$home_place")"
+touch "$home_place"
 before=$(data_state)
 at "2026-12-15 10:00:00" env -u XDG_RUNTIME_DIR TMPDIR="$E2E_TMP/tmp" "$FOLDER/VAROZ.exe" \
     >"$E2E_TMP/timer.log" 2>&1 &
 E2E_TIMER_PID=$!
 box=$(wait_window "Application Error")
 screenshot hostile-endpoint-folder "$box"
-check "a planted endpoint folder: no timer window opens" test "$(timer_windows)" = 0
+check "no place of the user's own: no timer window opens" test "$(timer_windows)" = 0
 xdotool windowactivate --sync "$box" key --clearmodifiers Return
 wait_exit "$E2E_TIMER_PID"
 E2E_TIMER_PID=
 check "the timer ends with exit code 1" test "$EXIT_CODE" = 1
 check "and touches no data file" test "$before" = "$(data_state)"
+rm "$home_place"
+at "2026-12-15 10:00:00" env -u XDG_RUNTIME_DIR TMPDIR="$E2E_TMP/tmp" "$FOLDER/VAROZ.exe" \
+    >"$E2E_TMP/timer.log" 2>&1 &
+E2E_TIMER_PID=$!
+TIMER_WINDOW=$(wait_window "ZUL VAROZ|TIMER___")
+check "a planted endpoint folder: the timer starts past it" test "$(timer_windows)" = 1
+check "its endpoint in its folder in the home" test -S "$home_place/VAROZ.$E2E_TIMER_PID"
+close_window "$TIMER_WINDOW"
+wait_exit "$E2E_TIMER_PID"
+E2E_TIMER_PID=
+check "and closes with exit code 0" test "$EXIT_CODE" = 0
 check "nothing was put where the link leads" test -z "$(ls -A "$E2E_TMP/elsewhere")"
 
 # A runtime folder so deep that no socket's address fits in it: the programs meet in the

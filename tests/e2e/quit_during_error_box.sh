@@ -13,7 +13,7 @@ mkdir "$FOLDER/mhf.his"
 click "$TIMER_WINDOW" 80 68 # Stop, which cannot save
 BOX=$(wait_window "^VAROZ$")
 screenshot stop-error-box "$BOX"
-"$E2E_BUILD/tests/unit/QuitTarget" post VAROZ ||
+"$E2E_BUILD/tests/unit/EndpointTarget" post VAROZ ||
     fail "the timer took no quit request while its box was open"
 wait_exit "$E2E_TIMER_PID"
 check "the quit request ends the timer with exit code 0" test "$EXIT_CODE" = 0

@@ -2,7 +2,9 @@
 # A start while the running timer is closing, its close box open (a day history kept for repair
 # at close): the start does not ask the closing timer to come forward and end in silence. It
 # waits for the closing timer to end and then runs; when the box stays open past its wait, it
-# says in its own box that the timer is closing, and ends.
+# says in its own box that the timer is closing and what to do, and ends. When the close fails
+# instead (the day history cannot be saved) and the timer runs on, the waiting start brings it
+# forward as any second start does.
 . "$(dirname "$0")/lib.sh"
 e2e_setup
 
@@ -72,3 +74,35 @@ wait_exit "$E2E_TIMER_PID"
 check "and ends with its close, with exit code 0" test "$EXIT_CODE" = 0
 E2E_TIMER_PID=
 check "the day history is kept as it was" test "$(line mhf.his 0)" = x
+
+# A close that cannot save (the day history made a folder) keeps the timer running: the start
+# that waits meanwhile brings it forward once the box is answered, with no box of its own.
+rm "$FOLDER/mhf.his"
+install_programs
+start_timer "2026-12-15 10:02:00"
+rm "$FOLDER/mhf.his"
+mkdir "$FOLDER/mhf.his"
+close_window "$TIMER_WINDOW"
+CLOSE_BOX=$(wait_box_of "$E2E_TIMER_PID")
+screenshot failed-close-box "$CLOSE_BOX"
+at "2026-12-15 10:02:05" "$FOLDER/VAROZ.exe" >"$E2E_TMP/second.log" 2>&1 &
+second=$!
+sleep 2
+check "the second start waits while the box of the failing close is open" kill -0 "$second"
+answer "$CLOSE_BOX"
+for _ in $(seq 30); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+check "once the close has failed, the second start ends within three seconds" \
+    bash -c "! kill -0 $second 2>/dev/null"
+wait_exit "$second"
+check "with exit code 0" test "$EXIT_CODE" = 0
+check "and no box or window of its own" test ! -s "$E2E_TMP/second.log"
+check "the timer runs on" kill -0 "$E2E_TIMER_PID"
+check "one timer window" test "$(timer_windows | wc -l)" = 1
+for _ in $(seq 50); do [ "$(xdotool getactivewindow)" = "$TIMER_WINDOW" ] && break; sleep 0.1; done
+check "the running timer's window is the active one" test "$(xdotool getactivewindow)" = "$TIMER_WINDOW"
+rmdir "$FOLDER/mhf.his"
+close_window "$TIMER_WINDOW"
+wait_exit "$E2E_TIMER_PID"
+check "the timer then closes with exit code 0" test "$EXIT_CODE" = 0
+E2E_TIMER_PID=
+check "saving the day history" test -f "$FOLDER/mhf.his"

@@ -1,26 +1,38 @@
 // The ways the timer ends, each with its own rule, and the one-copy check: a quit request or the
 // session's end while a start-up box is open ends the timer with nothing written and no window
 // left; once it runs, the close and the session's end save, a quit request does not, and only
-// the close shows boxes, the others tell the log. Requests come for real: through the endpoint
-// in the fixture's own runtime folder, and as signals sent to the process.
+// the close shows boxes, the others tell the log; a quit request while the close's box is open
+// ends the timer with nothing more written. A second start brings the running timer forward,
+// waits for a closing one, and brings it forward after all when its close fails. Requests come
+// for real: through the endpoint in the fixture's own runtime folder, and as signals sent to
+// the process.
 #include "QtPrinters.h"
 #include "TimerFixture.h"
+#include "common/TimerRequests.h"
 #include "platform/ErrorBox.h"
-#include "platform/QuitEndpoint.h"
+#include "platform/RequestClient.h"
+#include "platform/RequestServer.h"
+#include "platform/SingleInstanceLock.h"
 
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 using namespace timer;
 
 namespace {
 
+using common::timer_requests::lineOf;
+using common::timer_requests::Request;
 using testing_support::crlf;
 using testing_support::emptyHistory;
+
+const QString Title = QStringLiteral("VAROZ");
 
 enum class Way { Close, QuitRequest, Terminate, HangUp };
 
@@ -60,7 +72,7 @@ protected:
             mainWindow().close();
             break;
         case Way::QuitRequest:
-            EXPECT_TRUE(platform::postQuitRequest(QStringLiteral("VAROZ")));
+            EXPECT_TRUE(platform::RequestClient(Title).post(lineOf(Request::Quit)));
             break;
         case Way::Terminate:
             std::raise(SIGTERM);
@@ -69,6 +81,16 @@ protected:
             std::raise(SIGHUP);
             break;
         }
+    }
+
+    // Runs the message loop as the program does, until the timer ends; its exit code. A timer
+    // that never ends is stopped after ten seconds with exit code 3.
+    static int runUntilTheEnd() {
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(3); });
+        watchdog.start(10000);
+        return QApplication::exec();
     }
 };
 
@@ -127,13 +149,8 @@ TEST_P(EndingWhileRunning, SavesByItsRuleAndTellsTheLogNotTheUser) {
     }
     setTime(10, 20, 0, 500);
     QTimer::singleShot(0, &mainWindow(), [&] { endBy(c.way); });
-    // Only keeps a timer that never ends from hanging the suite.
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(3); });
-    watchdog.start(10000);
     testing::internal::CaptureStderr();
-    const int exitCode = QApplication::exec();
+    const int exitCode = runUntilTheEnd();
     const std::string log = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(exitCode, 0);
@@ -179,6 +196,95 @@ TEST_F(TimerAppTest, SecondStartBringsTheRunningTimerForwardAndEnds) {
     EXPECT_EQ(QApplication::topLevelWidgets().size(), 4);
     EXPECT_EQ(installedFiles(), before);
     EXPECT_TRUE(errors.messages().empty());
+}
+
+// The close cannot save and its box is open when the uninstaller's quit request comes: the timer
+// ends then, as at any time, and writes nothing more, so that the removal is not undone.
+TEST_F(TimerAppTest, QuitRequestDuringTheBoxOfAFailedCloseEndsTheTimer) {
+    installDataFiles();
+    start();
+    clickAt("startButton", 10, 0, 0);
+    tickAt(10, 20, 0);
+    std::filesystem::remove(drive.installed("mhf.his"));
+    std::filesystem::create_directory(drive.installed("mhf.his"));
+    std::vector<QString> shown;
+    std::map<std::string, std::string> atTheBox;
+    platform::setErrorBoxSink([&](const QString&, const QString& text) {
+        shown.push_back(text);
+        if (shown.size() > 1)
+            return;
+        atTheBox = installedFiles();
+        EXPECT_TRUE(platform::RequestClient(Title).post(lineOf(Request::Quit)));
+        // As an open box does, the event loop runs until the request is taken.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return app->ending(); }, 5000));
+    });
+    setTime(10, 20, 0, 500);
+    QTimer::singleShot(0, &mainWindow(), [this] { mainWindow().close(); });
+
+    EXPECT_EQ(runUntilTheEnd(), 0);
+    EXPECT_EQ(shown, std::vector<QString>{QStringLiteral(
+                         "Cannot create file \"C:\\Program Files\\ZUL\\VAROZ\\mhf.his\". "
+                         "Is a directory.")});
+    EXPECT_EQ(installedFiles(), atTheBox);
+    EXPECT_FALSE(platform::RequestClient(Title).post(lineOf(Request::Raise)))
+        << "the timer listens again after its end";
+}
+
+// The running timer, as a second start meets it from another process: its one-copy lock,
+// saying it is closing, and its endpoint, which counts the raise requests it takes.
+class ClosingTimer {
+public:
+    ClosingTimer() {
+        server_.take(lineOf(Request::Raise), [this] {
+            ++raises_;
+            return std::nullopt;
+        });
+        lock_.setClosing(true);
+    }
+    bool ready() const { return lock_.held() && server_.isListening(); }
+    void closeFails() { lock_.setClosing(false); }
+    // Runs the event loop until a raise request has been taken, or for a second.
+    int raises() {
+        (void)QTest::qWaitFor([this] { return raises_ > 0; }, 1000);
+        return raises_;
+    }
+
+private:
+    platform::SingleInstanceLock lock_{Title};
+    platform::RequestServer server_{Title};
+    int raises_ = 0;
+};
+
+// A start while the running timer's close box is open waits for it; when the close then fails
+// and the timer runs on, the start brings it forward, as any second start does, with no box.
+TEST_F(TimerAppTest, SecondStartDuringACloseThatFailsBringsTheTimerForward) {
+    ClosingTimer running;
+    ASSERT_TRUE(running.ready());
+    std::thread answered([&running] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        running.closeFails();
+    });
+
+    EXPECT_EQ(startUp(), TimerApp::Startup::AnotherRunning);
+    answered.join();
+    EXPECT_EQ(running.raises(), 1);
+    EXPECT_TRUE(errors.messages().empty());
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+}
+
+// The close box left open past the second start's wait: the start says so in Russian, naming
+// what to do, and ends without asking the closing timer anything.
+TEST_F(TimerAppTest, SecondStartWaitingInVainForAClosingTimerSaysWhatToDo) {
+    ClosingTimer running;
+    ASSERT_TRUE(running.ready());
+
+    EXPECT_EQ(startUp(), TimerApp::Startup::AnotherRunning);
+    EXPECT_EQ(errors.messages(),
+              std::vector<QString>{QStringLiteral(
+                  "VAROZ закрывается, но не завершился вовремя. Ответьте на его сообщение и "
+                  "запустите программу снова.")});
+    EXPECT_EQ(running.raises(), 0);
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
 }
 
 } // namespace

@@ -67,7 +67,7 @@ protected:
     void clickAt(const char* name, int h, int m, int s, int ms = 0);
     std::string text(const QAbstractButton* button) const;
 
-    quit_testing::PrivateRuntimeDir runtime;
+    endpoint_testing::PrivateRuntimeDir runtime;
     testing_support::TempDriveC drive;
     testing_support::FixedClock clock{{2026, 12, 15, 9, 15, 0, 0}};
     testing_support::RecordingErrorBox errors;

@@ -1,13 +1,15 @@
 // The command line for the running timer: which arguments make a command, what --status prints,
-// how the timer's work day answers each request, and the endpoint carrying a request and its
-// answer between two threads over the real socket.
+// how the timer's work day answers each request, and the timer's requests carried with their
+// answers between two threads over the real socket.
 #include "ControlCommand.h"
 #include "DayFiles.h"
 #include "PrivateRuntimeDir.h"
 #include "RemoteCommands.h"
 #include "TestSupport.h"
 #include "WorkDay.h"
-#include "platform/QuitEndpoint.h"
+#include "common/TimerRequests.h"
+#include "platform/RequestClient.h"
+#include "platform/RequestServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,7 +25,7 @@ using namespace timer;
 namespace {
 
 using Action = ControlCommand::Action;
-using State = platform::RequestReader::State;
+using common::timer_requests::Request;
 
 struct ParseCase {
     const char* name;
@@ -128,7 +130,7 @@ protected:
 struct CarryOutCase {
     const char* name;
     bool runningBefore;
-    State request;
+    Request request;
     bool runningAfter;
     long long sessionsAfter;
 };
@@ -141,12 +143,12 @@ class RemoteCommandsActAsTheButtons : public RemoteCommandsTest,
                                       public testing::WithParamInterface<CarryOutCase> {};
 
 const CarryOutCase CarryOutCases[] = {
-    {"StartWhenStopped", false, State::Start, true, 0},
-    {"StartWhenRunningChangesNothing", true, State::Start, true, 0},
-    {"StopWhenRunning", true, State::Stop, false, 1},
-    {"StopWhenStoppedChangesNothing", false, State::Stop, false, 0},
-    {"ToggleWhenStopped", false, State::Toggle, true, 0},
-    {"ToggleWhenRunning", true, State::Toggle, false, 1},
+    {"StartWhenStopped", false, Request::Start, true, 0},
+    {"StartWhenRunningChangesNothing", true, Request::Start, true, 0},
+    {"StopWhenRunning", true, Request::Stop, false, 1},
+    {"StopWhenStoppedChangesNothing", false, Request::Stop, false, 0},
+    {"ToggleWhenStopped", false, Request::Toggle, true, 0},
+    {"ToggleWhenRunning", true, Request::Toggle, false, 1},
 };
 
 TEST_P(RemoteCommandsActAsTheButtons, AndAnswerOk) {
@@ -168,11 +170,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, RemoteCommandsActAsTheButtons, testing::ValuesIn
 
 // The total is the stored day's line as the window shows it ("0" in a fresh day history).
 TEST_F(RemoteCommandsTest, StatusTellsWhatTheWindowShows) {
-    EXPECT_EQ(remote_commands::carryOut(day, State::Status).line, "status\tstopped\tt\t0\t0");
+    EXPECT_EQ(remote_commands::carryOut(day, Request::Status).line, "status\tstopped\tt\t0\t0");
     startSession();
-    EXPECT_EQ(remote_commands::carryOut(day, State::Status).line, "status\trunning\t0:30:00\t0\t0");
+    EXPECT_EQ(remote_commands::carryOut(day, Request::Status).line,
+              "status\trunning\t0:30:00\t0\t0");
     day.stop();
-    EXPECT_EQ(remote_commands::carryOut(day, State::Status).line,
+    EXPECT_EQ(remote_commands::carryOut(day, Request::Status).line,
               "status\tstopped\t0:30:00\t0:30:00\t1");
 }
 
@@ -180,30 +183,34 @@ TEST_F(RemoteCommandsTest, StatusTellsWhatTheWindowShows) {
 // timer shows as well.
 TEST_F(RemoteCommandsTest, AFailureIsAnsweredWithTheMessage) {
     day.start();
-    const remote_commands::Answer answer = remote_commands::carryOut(day, State::Stop);
+    const remote_commands::Answer answer = remote_commands::carryOut(day, Request::Stop);
     ASSERT_TRUE(answer.failure);
     EXPECT_EQ(*answer.failure, "'t' is not a valid time");
     EXPECT_EQ(answer.line, "error\t't' is not a valid time");
     EXPECT_EQ(day.sessionCount(), 0);
 }
 
-// The endpoint hands a command to its handler and the sender gets the handler's line; quit and
-// raise still come as signals.
-TEST(CommandEndpoint, AnswersTheCommandOverTheSocket) {
-    quit_testing::PrivateRuntimeDir runtime;
-    platform::QuitEndpoint endpoint(QStringLiteral("VAROZTEST"),
-                                    platform::QuitEndpoint::Copies::OnlyOne);
-    ASSERT_TRUE(endpoint.isListening());
-    std::vector<State> handled;
-    endpoint.setCommandHandler([&handled](State request) {
-        handled.push_back(request);
-        return std::string(request == State::Status ? "status\tline\nwith a break" : "ok");
-    });
-    for (const auto& [line, request, expected] :
-         {std::tuple{platform::StatusRequestLine, State::Status, "status\tline with a break"},
-          std::tuple{platform::ToggleRequestLine, State::Toggle, "ok"}}) {
-        auto reply = std::async(std::launch::async, [line = line] {
-            return platform::sendCommand(QStringLiteral("VAROZTEST"), line, 5000);
+// Each of the timer's requests, given to a server with a handler as the timer gives them:
+// the command line's requests are answered with the handler's line, a line feed inside it
+// becoming a blank; quit and raise are not.
+TEST(TimerRequests, TravelWithTheirAnswersOverTheSocket) {
+    endpoint_testing::PrivateRuntimeDir runtime;
+    platform::RequestServer server(QStringLiteral("VAROZTEST"));
+    ASSERT_TRUE(server.isListening());
+    std::vector<Request> handled;
+    for (const Request request : common::timer_requests::AllRequests)
+        server.take(common::timer_requests::lineOf(request),
+                    [&handled, request]() -> std::optional<std::string> {
+                        handled.push_back(request);
+                        if (!common::timer_requests::answered(request))
+                            return std::nullopt;
+                        return request == Request::Status ? "status\tline\nwith a break" : "ok";
+                    });
+    using Outcome = platform::RequestClient::Reply::Outcome;
+    for (const Request request : common::timer_requests::AllRequests) {
+        auto reply = std::async(std::launch::async, [request] {
+            return platform::RequestClient(QStringLiteral("VAROZTEST"))
+                .ask(common::timer_requests::lineOf(request), 5000);
         });
         QElapsedTimer waited;
         waited.start();
@@ -211,19 +218,26 @@ TEST(CommandEndpoint, AnswersTheCommandOverTheSocket) {
                waited.elapsed() < 10000)
             QCoreApplication::processEvents();
         ASSERT_EQ(reply.wait_for(std::chrono::seconds(0)), std::future_status::ready);
-        const platform::CommandReply answer = reply.get();
-        EXPECT_EQ(answer.outcome, platform::CommandReply::Outcome::Answered);
-        EXPECT_EQ(answer.line, expected);
+        const platform::RequestClient::Reply answer = reply.get();
+        ASSERT_FALSE(handled.empty());
         EXPECT_EQ(handled.back(), request);
+        if (!common::timer_requests::answered(request)) {
+            EXPECT_EQ(answer.outcome, Outcome::NoAnswer);
+            continue;
+        }
+        EXPECT_EQ(answer.outcome, Outcome::Answered);
+        EXPECT_EQ(answer.line, request == Request::Status ? "status\tline with a break" : "ok");
     }
-    EXPECT_EQ(endpoint.openConnections(), 0u);
+    EXPECT_EQ(handled.size(), common::timer_requests::AllRequests.size());
+    EXPECT_EQ(server.openConnections(), 0u);
 }
 
-TEST(CommandEndpoint, NoProgramWhenNothingListens) {
-    quit_testing::PrivateRuntimeDir runtime;
-    EXPECT_EQ(platform::sendCommand(QStringLiteral("VAROZTEST"), platform::StatusRequestLine, 1000)
+TEST(TimerRequests, NoProgramWhenNothingListens) {
+    endpoint_testing::PrivateRuntimeDir runtime;
+    EXPECT_EQ(platform::RequestClient(QStringLiteral("VAROZTEST"))
+                  .ask(common::timer_requests::lineOf(Request::Status), 1000)
                   .outcome,
-              platform::CommandReply::Outcome::NoProgram);
+              platform::RequestClient::Reply::Outcome::NoProgram);
 }
 
 } // namespace

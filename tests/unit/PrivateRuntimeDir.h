@@ -3,11 +3,13 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
-namespace quit_testing {
+namespace endpoint_testing {
 
-// Points XDG_RUNTIME_DIR at a fresh folder for the lifetime of the object.
+// Points XDG_RUNTIME_DIR, and TMPDIR, whose zul-<uid> is the programs' next place, at a fresh
+// folder for the lifetime of the object.
 class PrivateRuntimeDir {
 public:
     PrivateRuntimeDir();
@@ -20,8 +22,8 @@ public:
 
 private:
     std::filesystem::path root_;
-    std::string previous_;
-    bool hadPrevious_ = false;
+    std::optional<std::string> previousRuntime_;
+    std::optional<std::string> previousTemporary_;
 };
 
-} // namespace quit_testing
+} // namespace endpoint_testing

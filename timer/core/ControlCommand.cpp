@@ -1,8 +1,8 @@
 #include "ControlCommand.h"
 
-#include "RemoteCommands.h"
 #include "common/Identity.h"
-#include "platform/QuitEndpoint.h"
+#include "common/TimerRequests.h"
+#include "platform/RequestClient.h"
 #include "platform/StartDetached.h"
 
 #include <chrono>
@@ -15,6 +15,8 @@ namespace timer {
 namespace {
 
 using Action = ControlCommand::Action;
+using common::timer_requests::Request;
+namespace requests = common::timer_requests;
 
 // How long one answer may take: the timer answers at once unless it is blocked (the uninstaller
 // runs).
@@ -25,19 +27,30 @@ constexpr auto RetryDelay = std::chrono::milliseconds(100);
 
 const QString Title = QString::fromLatin1(common::identity::TimerTitle);
 
-std::string_view requestLine(Action action) {
+Request requestOf(Action action) {
     switch (action) {
     case Action::Start:
-        return platform::StartRequestLine;
+        return Request::Start;
     case Action::Stop:
-        return platform::StopRequestLine;
+        return Request::Stop;
     case Action::Toggle:
-        return platform::ToggleRequestLine;
+        return Request::Toggle;
     case Action::Status:
     case Action::None:
         break;
     }
-    return platform::StatusRequestLine;
+    return Request::Status;
+}
+
+// The option of the argument ("--start"), if it is one.
+const ControlOption* optionOf(std::string_view argument) {
+    if (!argument.starts_with("--"))
+        return nullptr;
+    argument.remove_prefix(2);
+    for (const ControlOption& option : ControlOptions)
+        if (option.name == argument)
+            return &option;
+    return nullptr;
 }
 
 std::vector<std::string> split(const std::string& line, char separator) {
@@ -84,31 +97,36 @@ void tell(std::FILE* err, const std::string& message) {
 
 } // namespace
 
+std::string commandOptionsText() {
+    std::string text;
+    for (const ControlOption& option : ControlOptions) {
+        if (option.action == Action::None)
+            continue;
+        text += (text.empty() ? "--" : ", --") + std::string(option.name);
+    }
+    return text;
+}
+
 ControlCommand parseControlCommand(const std::vector<std::string>& arguments) {
     ControlCommand command;
-    const std::pair<std::string_view, Action> options[] = {{"--start", Action::Start},
-                                                           {"--stop", Action::Stop},
-                                                           {"--toggle", Action::Toggle},
-                                                           {"--status", Action::Status}};
     bool ours = false;
     for (const std::string& argument : arguments) {
-        ours = ours || argument == "--json";
-        for (const auto& [option, action] : options) {
-            if (argument != option)
-                continue;
-            ours = true;
-            if (command.action != Action::None && command.action != action)
-                command.usageError = "one of --start, --stop, --toggle, --status at a time";
-            command.action = action;
+        const ControlOption* option = optionOf(argument);
+        if (!option)
+            continue;
+        ours = true;
+        if (option->action == Action::None) {
+            command.json = true;
+            continue;
         }
+        if (command.action != Action::None && command.action != option->action)
+            command.usageError = "one of " + commandOptionsText() + " at a time";
+        command.action = option->action;
     }
     if (!ours)
         return command;
     for (const std::string& argument : arguments) {
-        if (argument == "--json")
-            command.json = true;
-        else if (argument != "--start" && argument != "--stop" && argument != "--toggle" &&
-                 argument != "--status" && command.usageError.empty())
+        if (!optionOf(argument) && command.usageError.empty())
             command.usageError = "unexpected argument '" + argument + "'";
     }
     if (command.usageError.empty() && command.json && command.action != Action::Status)
@@ -119,10 +137,10 @@ ControlCommand parseControlCommand(const std::vector<std::string>& arguments) {
 }
 
 std::string statusOutput(const std::string& answer, bool json) {
-    if (!answer.starts_with(remote_commands::StatusPrefix))
+    if (!answer.starts_with(requests::StatusPrefix))
         return {};
     const std::vector<std::string> fields =
-        split(answer.substr(remote_commands::StatusPrefix.size()), '\t');
+        split(answer.substr(requests::StatusPrefix.size()), '\t');
     if (fields.size() != 4 || (fields[0] != "running" && fields[0] != "stopped") ||
         !isCount(fields[3]))
         return {};
@@ -140,20 +158,20 @@ ControlExit runControlCommand(const ControlCommand& command, std::FILE* out, std
         tell(err, command.usageError.empty() ? "no command" : command.usageError);
         return ControlExit::Usage;
     }
-    const std::string_view line = requestLine(command.action);
+    const std::string_view line = requests::lineOf(requestOf(command.action));
+    const platform::RequestClient timer(Title);
     const bool mayStartTimer = command.action == Action::Start || command.action == Action::Toggle;
     bool timerStarted = false;
     const auto giveUp = std::chrono::steady_clock::now() + StartUpWait;
 
     for (;;) {
-        const platform::CommandReply reply =
-            platform::sendCommand(Title, line, AnswerTimeoutMilliseconds);
+        const platform::RequestClient::Reply reply = timer.ask(line, AnswerTimeoutMilliseconds);
         const bool waitMore = std::chrono::steady_clock::now() < giveUp;
-        if (reply.outcome == platform::CommandReply::Outcome::NoAnswer) {
+        if (reply.outcome == platform::RequestClient::Reply::Outcome::NoAnswer) {
             tell(err, "the timer did not answer");
             return ControlExit::NoAnswer;
         }
-        if (reply.outcome == platform::CommandReply::Outcome::NoProgram) {
+        if (reply.outcome == platform::RequestClient::Reply::Outcome::NoProgram) {
             if (!timerStarted && !mayStartTimer) {
                 tell(err, "no timer is running");
                 return ControlExit::NoTimer;
@@ -171,7 +189,7 @@ ControlExit runControlCommand(const ControlCommand& command, std::FILE* out, std
             std::this_thread::sleep_for(RetryDelay);
             continue;
         }
-        if (reply.line == remote_commands::Starting) {
+        if (reply.line == requests::Starting) {
             if (!waitMore) {
                 tell(err, "the timer is still starting");
                 return ControlExit::NoAnswer;
@@ -179,10 +197,10 @@ ControlExit runControlCommand(const ControlCommand& command, std::FILE* out, std
             std::this_thread::sleep_for(RetryDelay);
             continue;
         }
-        if (reply.line == remote_commands::Ok)
+        if (reply.line == requests::Ok)
             return ControlExit::Done;
-        if (reply.line.starts_with(remote_commands::ErrorPrefix)) {
-            tell(err, reply.line.substr(remote_commands::ErrorPrefix.size()));
+        if (reply.line.starts_with(requests::ErrorPrefix)) {
+            tell(err, reply.line.substr(requests::ErrorPrefix.size()));
             return ControlExit::Failed;
         }
         if (const std::string status = statusOutput(reply.line, command.json); !status.empty()) {

@@ -6,8 +6,10 @@
 // start one first when none runs.
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace timer {
@@ -28,6 +30,33 @@ struct ControlCommand {
     // Why the options are not a command; empty when they are one, or none of them was given.
     std::string usageError;
 };
+
+// The options of the command line for the running timer, listed once for the parser and the
+// help (TimerCommandLine).
+struct ControlOption {
+    // Without its dashes: "start" is given as --start.
+    std::string_view name;
+    // What it asks the timer; Action::None for --json, which only says how --status prints.
+    ControlCommand::Action action;
+    std::string_view help;
+};
+
+inline constexpr std::array<ControlOption, 5> ControlOptions{{
+    {"start", ControlCommand::Action::Start,
+     "Start a session in the running timer, as Start does; with no timer running, start it "
+     "first."},
+    {"stop", ControlCommand::Action::Stop, "Stop the running session, as Stop does."},
+    {"toggle", ControlCommand::Action::Toggle,
+     "Start or Stop, whichever the window offers (for a keyboard shortcut)."},
+    {"status", ControlCommand::Action::Status,
+     "Print: running|stopped ELAPSED today TOTAL sessions N."},
+    {"json", ControlCommand::Action::None,
+     "With --status: print one JSON object (running, elapsed, todayTotal, sessions)."},
+}};
+
+// The options that are commands, as the help and the messages name them:
+// "--start, --stop, --toggle, --status".
+std::string commandOptionsText();
 
 // The command among the program's arguments (without the program's name). Action::None when
 // none of the options is there: the program is the timer. With one, it must be the only

@@ -9,7 +9,10 @@ namespace timer::remote_commands {
 
 namespace {
 
-using State = platform::RequestReader::State;
+using common::timer_requests::ErrorPrefix;
+using common::timer_requests::Ok;
+using common::timer_requests::Request;
+using common::timer_requests::StatusPrefix;
 
 // A text of the work day (Windows-1251) as one field of an answer.
 std::string field(std::string_view bytes) {
@@ -27,10 +30,11 @@ std::string statusLine(const WorkDay& workDay) {
            std::to_string(workDay.sessionCount());
 }
 
-Answer carryOut(WorkDay& workDay, State request) {
-    if (request == State::Status)
+Answer carryOut(WorkDay& workDay, Request request) {
+    if (request == Request::Status)
         return {statusLine(workDay), std::nullopt};
-    const bool stop = request == State::Stop || (request == State::Toggle && workDay.stopOffered());
+    const bool stop =
+        request == Request::Stop || (request == Request::Toggle && workDay.stopOffered());
     try {
         if (stop && workDay.stopOffered())
             workDay.stop();

@@ -1,5 +1,6 @@
 #include "TimerCommandLine.h"
 
+#include "ControlCommand.h"
 #include "common/Identity.h"
 
 #include <QCoreApplication>
@@ -29,31 +30,26 @@ TimerCommandLine::TimerCommandLine()
             QStringLiteral("Show this help.")),
       version_(QStringList{QStringLiteral("v"), QStringLiteral("version")},
                QStringLiteral("Show the version.")) {
-    parser_.setApplicationDescription(QStringLiteral(
-        "VAROZ work timer: Start when work begins, Stop when it ends; each session goes into\n"
-        "the day's total and the day history, with reminders of the work period, the break\n"
-        "and meals. Without options it opens its window.\n"
-        "Started from a package, its first start for a user lays out that user's installation\n"
-        "folder and asks for the password of the settings.\n"
-        "Exit status of --start, --stop, --toggle, --status: 0 done, 1 the timer could not do\n"
-        "it, 2 not a command, 3 no timer running, 4 no answer or the timer could not start."));
+    parser_.setApplicationDescription(
+        QStringLiteral(
+            "VAROZ work timer: Start when work begins, Stop when it ends; each session goes into\n"
+            "the day's total and the day history, with reminders of the work period, the break\n"
+            "and meals. Without options it opens its window.\n"
+            "Started from a package, its first start for a user lays out that user's installation\n"
+            "folder and asks for the password of the settings.\n"
+            "Exit status of %1: 0 done, 1 the timer could not do\n"
+            "it, 2 not a command, 3 no timer running, 4 no answer or the timer could not start.")
+            .arg(QString::fromStdString(commandOptionsText())));
     // Qt's own options come with one dash, as whole words.
     parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     for (const QCommandLineOption* option : {&noAutostart_, &help_, &version_})
         parser_.addOption(*option);
     // The requests to the running timer, answered before this parser is asked
-    // (ControlCommand); listed here for the help.
-    const std::pair<const char*, const char*> requests[] = {
-        {"start", "Start a session in the running timer, as Start does; with no timer running, "
-                  "start it first."},
-        {"stop", "Stop the running session, as Stop does."},
-        {"toggle", "Start or Stop, whichever the window offers (for a keyboard shortcut)."},
-        {"status", "Print: running|stopped ELAPSED today TOTAL sessions N."},
-        {"json", "With --status: print one JSON object (running, elapsed, todayTotal, "
-                 "sessions)."},
-    };
-    for (const auto& [name, text] : requests)
-        parser_.addOption(QCommandLineOption(QString::fromLatin1(name), QString::fromUtf8(text)));
+    // (ControlCommand); given here for the help.
+    for (const ControlOption& option : ControlOptions)
+        parser_.addOption(QCommandLineOption(
+            QString::fromLatin1(option.name.data(), static_cast<qsizetype>(option.name.size())),
+            QString::fromUtf8(option.help.data(), static_cast<qsizetype>(option.help.size()))));
     for (const char* name : QtValueOptions) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);

@@ -1,8 +1,8 @@
 #include "UninstallDialog.h"
 
 #include "Controls.h"
+#include "EndpointTarget.h"
 #include "PrivateRuntimeDir.h"
-#include "QuitTarget.h"
 #include "RecordingErrorBox.h"
 #include "TestSupport.h"
 #include "common/InstallPaths.h"
@@ -18,8 +18,8 @@
 
 namespace {
 
-using quit_testing::PrivateRuntimeDir;
-using quit_testing::QuitTarget;
+using endpoint_testing::EndpointTarget;
+using endpoint_testing::PrivateRuntimeDir;
 using testing_support::FixedClock;
 using testing_support::RecordingErrorBox;
 using testing_support::TempDriveC;
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UninstallDialogTest, ConfirmationAsksTheRunningTimerToQuitAndStartsTheCountdown) {
-    QuitTarget timer(QStringLiteral("VAROZ"));
+    EndpointTarget timer(QStringLiteral("VAROZ"));
     ASSERT_TRUE(timer.ready());
 
     confirmAt(10, 0, 0, 400);

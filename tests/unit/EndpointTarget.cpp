@@ -1,6 +1,6 @@
-#include "QuitTarget.h"
+#include "EndpointTarget.h"
 
-namespace quit_testing {
+namespace endpoint_testing {
 
 namespace {
 
@@ -10,23 +10,23 @@ constexpr int EndLimitMs = 20000;
 
 } // namespace
 
-QString quitTargetProgram() {
-    return QStringLiteral(QUIT_TARGET_PROGRAM);
+QString endpointTargetProgram() {
+    return QStringLiteral(ENDPOINT_TARGET_PROGRAM);
 }
 
-QuitTarget::QuitTarget(const QString& title, Copies copies) {
+EndpointTarget::EndpointTarget(const QString& title, Copies copies) {
     process_.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     const QString mode =
         copies == Copies::OnlyOne ? QStringLiteral("sole") : QStringLiteral("listen");
-    process_.start(quitTargetProgram(), {mode, title});
+    process_.start(endpointTargetProgram(), {mode, title});
     started_ = process_.waitForStarted(StartLimitMs);
 }
 
-QuitTarget::~QuitTarget() {
+EndpointTarget::~EndpointTarget() {
     kill();
 }
 
-QByteArray QuitTarget::firstLine() {
+QByteArray EndpointTarget::firstLine() {
     if (started_ && firstLine_.isEmpty()) {
         while (!process_.canReadLine() && process_.waitForReadyRead(StartLimitMs)) {
         }
@@ -35,11 +35,11 @@ QByteArray QuitTarget::firstLine() {
     return firstLine_;
 }
 
-bool QuitTarget::ready() {
+bool EndpointTarget::ready() {
     return firstLine() == "ready\n";
 }
 
-bool QuitTarget::foundAnother() {
+bool EndpointTarget::foundAnother() {
     if (firstLine() != "another\n")
         return false;
     if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(EndLimitMs))
@@ -47,14 +47,14 @@ bool QuitTarget::foundAnother() {
     return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
 }
 
-int QuitTarget::raisesTaken() {
+int EndpointTarget::raisesTaken() {
     later_ += process_.readAll();
     while (!later_.contains("raise\n") && process_.waitForReadyRead(EndLimitMs))
         later_ += process_.readAll();
     return static_cast<int>(later_.count("raise\n"));
 }
 
-bool QuitTarget::endsAfterQuit() {
+bool EndpointTarget::endsAfterQuit() {
     if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(EndLimitMs))
         return false;
     later_ += process_.readAll();
@@ -62,9 +62,9 @@ bool QuitTarget::endsAfterQuit() {
            later_.endsWith("quit\n");
 }
 
-QuitTarget* QuitTarget::firstToEnd(QuitTarget& one, QuitTarget& other) {
+EndpointTarget* EndpointTarget::firstToEnd(EndpointTarget& one, EndpointTarget& other) {
     for (int waited = 0; waited < EndLimitMs; waited += 100) {
-        for (QuitTarget* target : {&one, &other})
+        for (EndpointTarget* target : {&one, &other})
             if (target->process_.state() == QProcess::NotRunning ||
                 target->process_.waitForFinished(50))
                 return target;
@@ -72,11 +72,11 @@ QuitTarget* QuitTarget::firstToEnd(QuitTarget& one, QuitTarget& other) {
     return nullptr;
 }
 
-void QuitTarget::kill() {
+void EndpointTarget::kill() {
     if (process_.state() != QProcess::NotRunning) {
         process_.kill();
         process_.waitForFinished(EndLimitMs);
     }
 }
 
-} // namespace quit_testing
+} // namespace endpoint_testing

@@ -1,21 +1,23 @@
-// A stand-in for a running timer in another process: the QuitTarget program (QuitTargetProgram.cpp)
-// keeping an endpoint under a title, for the tests of the requests between the programs.
+// A stand-in for a running timer in another process: the EndpointTarget program
+// (EndpointTargetProgram.cpp) keeping a request server under a title, as the only program of the
+// title or beside others, for the tests of the requests between the programs.
 #pragma once
 
 #include <QProcess>
 #include <QString>
 
-namespace quit_testing {
+namespace endpoint_testing {
 
-class QuitTarget {
+class EndpointTarget {
 public:
-    // How the target keeps its endpoint: beside others of its title, or as the only one.
+    // How the target keeps its endpoint: beside others of its title, or holding the one-copy
+    // lock of the title.
     enum class Copies { Many, OnlyOne };
 
-    explicit QuitTarget(const QString& title, Copies copies = Copies::Many);
-    ~QuitTarget();
-    QuitTarget(const QuitTarget&) = delete;
-    QuitTarget& operator=(const QuitTarget&) = delete;
+    explicit EndpointTarget(const QString& title, Copies copies = Copies::Many);
+    ~EndpointTarget();
+    EndpointTarget(const EndpointTarget&) = delete;
+    EndpointTarget& operator=(const EndpointTarget&) = delete;
 
     // Waits until the target has said whether it listens (at most a generous while); true once
     // it prints "ready".
@@ -33,7 +35,7 @@ public:
     int raisesTaken();
     void kill();
     // Waits until one of the two has ended; that one, or nullptr when neither ends in time.
-    static QuitTarget* firstToEnd(QuitTarget& one, QuitTarget& other);
+    static EndpointTarget* firstToEnd(EndpointTarget& one, EndpointTarget& other);
 
 private:
     // The first line the target printed: "ready", "another", or empty if none came in time.
@@ -45,7 +47,7 @@ private:
     bool started_ = false;
 };
 
-// The path of the QuitTarget program.
-QString quitTargetProgram();
+// The path of the EndpointTarget program.
+QString endpointTargetProgram();
 
-} // namespace quit_testing
+} // namespace endpoint_testing

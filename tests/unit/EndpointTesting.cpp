@@ -1,0 +1,75 @@
+#include "EndpointTesting.h"
+
+#include <QTest>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace endpoint_testing {
+
+namespace {
+
+// Generous: only keeps a broken test from hanging the suite.
+constexpr int WaitLimitMs = 20000;
+
+} // namespace
+
+Taken::Taken(platform::RequestServer& server) {
+    server.take(QuitLine, [this] {
+        order_.push_back("quit");
+        return std::nullopt;
+    });
+    server.take(RaiseLine, [this] {
+        order_.push_back("raise");
+        return std::nullopt;
+    });
+}
+
+int Taken::count(const std::string& request) const {
+    return static_cast<int>(std::count(order_.begin(), order_.end(), request));
+}
+
+bool Taken::waitForQuits(int wanted) const {
+    return QTest::qWaitFor([&] { return quits() >= wanted; }, WaitLimitMs);
+}
+
+bool Taken::waitForRaises(int wanted) const {
+    return QTest::qWaitFor([&] { return raises() >= wanted; }, WaitLimitMs);
+}
+
+int connectTo(const std::filesystem::path& socket) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool send(int fd, const std::string& bytes) {
+    return ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+}
+
+ScopedVariable::ScopedVariable(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* previous = std::getenv(name))
+        previous_ = previous;
+    if (value)
+        setenv(name, value->c_str(), 1);
+    else
+        unsetenv(name);
+}
+
+ScopedVariable::~ScopedVariable() {
+    if (previous_)
+        setenv(name_, previous_->c_str(), 1);
+    else
+        unsetenv(name_);
+}
+
+} // namespace endpoint_testing

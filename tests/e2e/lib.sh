@@ -32,6 +32,7 @@ e2e_setup() {
     export SDL_AUDIODRIVER=dummy
     unset QT_QPA_PLATFORM
     trap e2e_teardown EXIT
+    e2e_session_bus
 
     . "$E2E_SOURCE/scripts/virtual-display.sh"
     local started=0
@@ -52,12 +53,25 @@ install_programs() {
         --build-dir "$E2E_BUILD" "$@" >/dev/null)
 }
 
+# e2e_session_bus: a session bus of the test's own, with the tests' configuration (no installed
+# service, such as a desktop's notification daemon, is started on it), its address exported: the
+# programs never reach the caller's desktop or start a bus of their own. The teardown ends it.
+e2e_session_bus() {
+    local info
+    info=$(dbus-daemon --config-file="$E2E_SOURCE/tests/session-bus.conf" --fork \
+        --print-address=1 --print-pid=1) || fail "no session bus"
+    E2E_BUS_PID=$(sed -n 2p <<<"$info")
+    DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$info")
+    export DBUS_SESSION_BUS_ADDRESS
+}
+
 e2e_teardown() {
     local status=$?
     set +e
     [ -n "${E2E_TIMER_PID:-}" ] && kill -9 "$E2E_TIMER_PID" 2>/dev/null
     [ -n "${E2E_REPORT_PID:-}" ] && kill -9 "$E2E_REPORT_PID" 2>/dev/null
     [ -n "${E2E_MANAGER_PID:-}" ] && kill "$E2E_MANAGER_PID" 2>/dev/null
+    [ -n "${E2E_BUS_PID:-}" ] && kill "$E2E_BUS_PID" 2>/dev/null
     kill "${E2E_WM:-}" "${E2E_XVFB:-}" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$E2E_TMP"

@@ -53,6 +53,14 @@ void place(const Piece& piece, Placement placement) {
 
 } // namespace
 
+bool holdsEveryPiece(const InstalledTree& tree) {
+    for (const Piece& piece : piecesOf(tree)) {
+        if (!platform::fileExists(piece.windowsPath))
+            return false;
+    }
+    return true;
+}
+
 LayoutResult layOut(const InstalledTree& tree, Placement placement) {
     const std::vector<Piece> pieces = piecesOf(tree);
     for (const Piece& piece : pieces) {
@@ -64,12 +72,18 @@ LayoutResult layOut(const InstalledTree& tree, Placement placement) {
     result.newInstallation = !platform::fileExists(install::TimerProgram);
     platform::makeFolders(Folder);
 
-    const std::string history = emptyHistory();
-    platform::createFileOnce(install::CleanTemplateFile, history, platform::FileAccess::Shared);
-    platform::createFileOnce(install::DayHistoryFile, history, platform::FileAccess::Shared);
-    platform::createFileOnce(install::AllTimeHistoryFile, history, platform::FileAccess::Shared);
-    platform::createFileOnce(install::SettingsFile, firstSettings(common::todayText()),
-                             platform::FileAccess::Shared);
+    // Only a new installation gets data files. In one that has its timer, a missing data file
+    // was lost, and one made now would carry today's date over an earlier day's history: the
+    // timer's start-up box names it instead.
+    if (result.newInstallation) {
+        const std::string history = emptyHistory();
+        platform::createFileOnce(install::CleanTemplateFile, history, platform::FileAccess::Shared);
+        platform::createFileOnce(install::DayHistoryFile, history, platform::FileAccess::Shared);
+        platform::createFileOnce(install::AllTimeHistoryFile, history,
+                                 platform::FileAccess::Shared);
+        platform::createFileOnce(install::SettingsFile, firstSettings(common::todayText()),
+                                 platform::FileAccess::Shared);
+    }
 
     for (const Piece& piece : pieces)
         place(piece, placement);

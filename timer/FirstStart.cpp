@@ -3,7 +3,7 @@
 #include "PasswordWindow.h"
 #include "installation/AccessHash.h"
 #include "installation/Autostart.h"
-#include "installation/InstallationLayout.h"
+#include "installation/LayoutStamp.h"
 #include "platform/ErrorBox.h"
 #include "platform/UserFolders.h"
 
@@ -29,8 +29,7 @@ void prepareInstallation(const TimerOptions& options,
         installation::removeAutostartEntry();
     if (!tree)
         return;
-    const installation::LayoutResult layout =
-        installation::layOut(*tree, installation::Placement::Links);
+    const installation::LayoutResult layout = installation::layOutUnlessUnchanged(*tree);
     if (layout.newInstallation && options.autostart)
         platform::guarded([&] { installation::writeAutostartEntry(*tree, AutostartHeader); });
     if (!installation::accessPasswordSet()) {

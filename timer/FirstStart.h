@@ -1,8 +1,9 @@
 // What a timer started from an installed tree (a package's /usr/bin/varoz, or P/bin/varoz after
 // `cmake --install --prefix P`) does before its windows: it lays out the user's installation
 // folder from that tree, with links to the tree's files (installation/InstallationLayout.h), as
-// scripts/install does with copies; where the folder is new, it writes the user's autostart
-// entry; and while no access password is set, it asks for one (PasswordWindow). A timer that
+// scripts/install does with copies, unless it was laid out from the same tree before
+// (installation/LayoutStamp.h); where the folder is new, it writes the user's autostart entry;
+// and while no access password is set, it asks for one (PasswordWindow). A timer that
 // runs from the installation folder itself, where scripts/install copied it, has no tree and
 // starts as it always has.
 #pragma once

@@ -175,6 +175,18 @@ void placeCopy(std::string_view windowsPath, const std::filesystem::path& source
     renameOver(temporary, path, windowsPath);
 }
 
+std::string fileIdentity(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return {};
+    const auto nanoseconds = [](const timespec& time) {
+        return std::to_string(time.tv_sec) + "." + std::to_string(time.tv_nsec);
+    };
+    return std::to_string(info.st_dev) + " " + std::to_string(info.st_ino) + " " +
+           std::to_string(info.st_size) + " " + nanoseconds(info.st_mtim) + " " +
+           nanoseconds(info.st_ctim);
+}
+
 bool isHostFile(const std::filesystem::path& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);

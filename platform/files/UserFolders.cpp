@@ -18,6 +18,13 @@ std::filesystem::path autostartFolder() {
     return std::filesystem::path(home ? home : "/") / ".config" / "autostart";
 }
 
+std::filesystem::path stateFolder() {
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state == '/')
+        return std::filesystem::path(state) / "varoz";
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home ? home : "/") / ".local" / "state" / "varoz";
+}
+
 std::optional<std::string> configuredDriveC() {
     if (const char* configured = std::getenv("VAROZ_DRIVE_C"); configured && *configured)
         return std::string(configured);

@@ -116,8 +116,7 @@ status=0
 check "the report refuses the history with exit code 1" test "$status" = 1
 check "naming it" grep -qF 'Cannot open file "C:\Program Files\ZUL\VAROZ\mhf.his". Is a named pipe' \
     "$E2E_TMP/report.err"
-rm "$FOLDER/mhf.his"
-install_programs
+fresh_day_history
 
 # A flood of connections from a program of the same user, against a timer allowed 256
 # descriptors: it ticks, saves, and takes the uninstaller's request once the flood is over.

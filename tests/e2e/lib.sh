@@ -155,6 +155,14 @@ type_password() {
 # project_version: the version of project(VERSION) in the sources.
 project_version() { sed -n 's/^project(VAROZ VERSION \([0-9][0-9.]*\) .*/\1/p' "$E2E_SOURCE/CMakeLists.txt"; }
 
+# fresh_day_history: an empty day history in place of whatever is at mhf.his, made from the
+# clean template as "C" makes it. (A reinstall makes no data file in an installation that has
+# its timer.)
+fresh_day_history() {
+    rm -rf "$FOLDER/mhf.his"
+    cp "$FOLDER/mcfft.his" "$FOLDER/mhf.his"
+}
+
 # line FILE N: line N (from 0) of a data file, without its CR.
 line() { sed -n "$(($2 + 1))p" "$FOLDER/$1" | tr -d '\r'; }
 

@@ -77,8 +77,7 @@ check "the day history is kept as it was" test "$(line mhf.his 0)" = x
 
 # A close that cannot save (the day history made a folder) keeps the timer running: the start
 # that waits meanwhile brings it forward once the box is answered, with no box of its own.
-rm "$FOLDER/mhf.his"
-install_programs
+fresh_day_history
 start_timer "2026-12-15 10:02:00"
 rm "$FOLDER/mhf.his"
 mkdir "$FOLDER/mhf.his"

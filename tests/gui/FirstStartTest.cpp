@@ -32,6 +32,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <set>
 #include <sys/stat.h>
 
 using namespace timer;
@@ -57,14 +58,19 @@ protected:
     testing_support::RecordingErrorBox box;
     testing_support::FixedClock clock{{2026, 12, 15, 8, 0, 0, 0}};
     fs::path config = tree.prefix().parent_path() / "config";
+    fs::path state = tree.prefix().parent_path() / "state";
     // How many password windows the answerer has seen.
     int passwordWindowsShown = 0;
 
     FirstStartTest() {
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
         platform::setApplicationTitle(QStringLiteral("VAROZ"));
     }
-    ~FirstStartTest() override { unsetenv("XDG_CONFIG_HOME"); }
+    ~FirstStartTest() override {
+        unsetenv("XDG_CONFIG_HOME");
+        unsetenv("XDG_STATE_HOME");
+    }
 
     fs::path autostartEntry() const { return config / "autostart" / "io.zul.VAROZ.desktop"; }
     fs::path folder() const { return drive.installed(""); }
@@ -284,6 +290,125 @@ TEST_F(FirstStartTest, LaterStartAsksNothingAndWritesNothing) {
     EXPECT_EQ(folderListing(folder()), before);
     EXPECT_EQ(drive.read("mhf.his"), "2\r\n1:00:00\r\n2:00:00\r\n");
     EXPECT_FALSE(fs::exists(autostartEntry()));
+}
+
+// A data file lost from an installation is not made again: with the settings made anew, an
+// earlier day's history would be taken for today's. The start-up's box names the file instead.
+struct LostFileCase {
+    const char* name;
+    const char* file;
+    // The start-up step that reads it: the work day's load, or the all-time history's.
+    bool readByTheLoad;
+};
+
+void PrintTo(const LostFileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LostDataFile : public FirstStartTest, public testing::WithParamInterface<LostFileCase> {};
+
+TEST_P(LostDataFile, IsNotMadeAgainAndTheStartUpNamesIt) {
+    const LostFileCase& c = GetParam();
+    fs::remove_all(folder());
+    answerWith(QStringLiteral("246810"));
+    startFromTree();
+    drive.write("mhf.his", "1\r\n2:00:00\r\n");
+    fs::remove(drive.installed(c.file));
+    const std::string before = folderListing(folder());
+
+    clock.setDate(2026, 12, 16);
+    startFromTree();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(drive.installed(c.file))));
+    EXPECT_EQ(folderListing(folder()), before);
+    WorkDay day;
+    const std::string expected = std::string("Cannot open file \"C:\\Program Files\\ZUL\\VAROZ\\") +
+                                 c.file + "\". No such file or directory";
+    try {
+        if (c.readByTheLoad)
+            day.load();
+        else
+            day.loadAllTimeHistory();
+        ADD_FAILURE() << "no error";
+    } catch (const platform::FileOpenError& error) {
+        EXPECT_EQ(error.what(), expected);
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(drive.installed(c.file))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LostDataFile,
+                         testing::Values(LostFileCase{"Settings", "mofft.opt", true},
+                                         LostFileCase{"DayHistory", "mhf.his", true},
+                                         LostFileCase{"AllTimeHistory", "mhfai.his", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every entry of the folder with its inode and times of change, and the folder's own: a start
+// that rewrites or links anything again changes one of them.
+std::string identities(const fs::path& folder) {
+    std::string lines;
+    const auto add = [&lines](const fs::path& path) {
+        struct stat info {};
+        ::lstat(path.c_str(), &info);
+        lines += path.filename().string() + " " + std::to_string(info.st_ino) + " " +
+                 std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) +
+                 " " + std::to_string(info.st_ctim.tv_sec) + "." +
+                 std::to_string(info.st_ctim.tv_nsec) + "\n";
+    };
+    add(folder);
+    const std::set<fs::path> entries{fs::directory_iterator(folder), fs::directory_iterator()};
+    for (const fs::path& entry : entries)
+        add(entry);
+    return lines;
+}
+
+// A start from the tree the folder was laid out from leaves the folder alone: it does not even
+// look at the links. The mark: a link that a layout would mend (a sound linked to another
+// sound) stays as it is. A piece gone from the folder, or a new tree (a package upgrade replaces
+// the timer program), has it laid out again.
+TEST_F(FirstStartTest, LaterStartFromTheSameTreeLeavesTheFolderAlone) {
+    fs::remove_all(folder());
+    answerWith(QStringLiteral("246810"));
+    startFromTree();
+    const fs::path gm = drive.installed("gm.wav");
+    fs::remove(gm);
+    fs::create_symlink(tree.tree().sound("gd.wav"), gm);
+    const std::string before = identities(folder());
+    const std::string stampBefore = identities(state / "varoz");
+
+    startFromTree();
+    EXPECT_EQ(identities(folder()), before);
+    EXPECT_EQ(identities(state / "varoz"), stampBefore);
+    EXPECT_EQ(fs::read_symlink(gm), tree.tree().sound("gd.wav"));
+
+    // A piece gone: the folder is laid out again, the data files as they were.
+    fs::remove(drive.installed("s.wav"));
+    startFromTree();
+    EXPECT_EQ(fs::read_symlink(drive.installed("s.wav")), tree.tree().sound("s.wav"));
+    EXPECT_EQ(fs::read_symlink(gm), tree.tree().sound("gm.wav"));
+    EXPECT_EQ(passwordWindowsShown, 1);
+}
+
+TEST_F(FirstStartTest, NewTreeIsLaidOutAgain) {
+    fs::remove_all(folder());
+    answerWith(QStringLiteral("246810"));
+    startFromTree();
+    const fs::path gm = drive.installed("gm.wav");
+    fs::remove(gm);
+    fs::create_symlink(tree.tree().sound("gd.wav"), gm);
+    const std::string data = drive.read("mofft.opt");
+
+    // As a package upgrade does: the new program is unpacked beside the old one and renamed
+    // over it.
+    const fs::path program = tree.tree().timerProgram();
+    fs::copy_file(program, program.string() + ".new");
+    fs::rename(program.string() + ".new", program);
+    startFromTree();
+    EXPECT_EQ(fs::read_symlink(gm), tree.tree().sound("gm.wav"));
+    EXPECT_EQ(drive.read("mofft.opt"), data);
+
+    // The stamp kept: the next start leaves the folder alone again.
+    const std::string before = identities(folder());
+    startFromTree();
+    EXPECT_EQ(identities(folder()), before);
 }
 
 TEST_F(FirstStartTest, StartAfterTheUninstallerSetsTheFolderUpAfresh) {

@@ -191,6 +191,39 @@ INSTANTIATE_TEST_SUITE_P(
                        false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A data file lost from an installation that has its timer is not made again, by either
+// placement (scripts/install's copies, a packaged timer's links): settings made anew would carry
+// today's date over an earlier day's history. The timer's start-up names the missing file.
+class LostDataFile : public Layout,
+                     public testing::WithParamInterface<std::tuple<const char*, Placement>> {};
+
+TEST_P(LostDataFile, IsNotMadeAgain) {
+    const auto [lost, placement] = GetParam();
+    installation::layOut(tree.tree(), placement);
+    writeDataFiles(drive);
+    fs::remove(drive.installed(lost));
+    std::map<std::string, std::string> dataBefore;
+    for (const char* name : DataFiles)
+        dataBefore[name] = drive.read(name);
+
+    clock.set({2026, 12, 16, 8, 0, 0, 0});
+    EXPECT_FALSE(installation::layOut(tree.tree(), placement).newInstallation);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(drive.installed(lost))));
+    for (const char* name : DataFiles)
+        EXPECT_EQ(drive.read(name), dataBefore[name]) << name;
+    expectPiecesPlaced(placement);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LostDataFile,
+                         testing::Combine(testing::ValuesIn(DataFiles),
+                                          testing::Values(Placement::Links, Placement::Copies)),
+                         [](const auto& info) {
+                             std::string name = std::get<0>(info.param);
+                             name = name.substr(0, name.find('.')) +
+                                    (name.ends_with(".opt") ? "Opt" : "His");
+                             return name + nameOf(std::get<1>(info.param));
+                         });
+
 TEST_F(Layout, DataFileThatAppearsIsNeverReplacedEvenIfEmpty) {
     drive.write("mhf.his", "");
     installation::layOut(tree.tree(), Placement::Links);

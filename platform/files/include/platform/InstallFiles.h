@@ -37,6 +37,11 @@ void placeLink(std::string_view windowsPath, const std::filesystem::path& target
 // running its old file.
 void placeCopy(std::string_view windowsPath, const std::filesystem::path& source);
 
+// What tells one version of a host file from another without reading it, following links: its
+// device, inode, size and times of change, as text; empty when there is none. A file replaced
+// (as a package upgrade replaces its files) or written again gives another.
+std::string fileIdentity(const std::filesystem::path& path);
+
 // Whether the host path names a regular file, following links.
 bool isHostFile(const std::filesystem::path& path);
 

@@ -45,6 +45,26 @@ void setClockSource(ClockSource clock) {
     source() = std::move(clock);
 }
 
+long long epochMilliseconds() {
+    if (source())
+        return epochMillisecondsOf(source()());
+    const timespec now = systemNow();
+    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+}
+
+long long epochMillisecondsOf(const LocalDateTime& local) {
+    tm fields{};
+    fields.tm_year = local.year - 1900;
+    fields.tm_mon = local.month - 1;
+    fields.tm_mday = local.day;
+    fields.tm_hour = local.hour;
+    fields.tm_min = local.minute;
+    fields.tm_sec = local.second;
+    // Whether summer time is in force is for the time zone's rules to say.
+    fields.tm_isdst = -1;
+    return static_cast<long long>(mktime(&fields)) * 1000 + local.millisecond;
+}
+
 long long monotonicMilliseconds() {
     if (monotonicSource())
         return monotonicSource()();

@@ -2,7 +2,6 @@
 
 #include "common/InstallPaths.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -20,12 +19,10 @@ FixedClock::~FixedClock() {
     platform::setMonotonicSource({});
 }
 
+// The time since the epoch, as the real monotonic clock follows it: across a change to summer
+// time the local time of day jumps an hour and the monotonic clock does not.
 long long FixedClock::wallMilliseconds() const {
-    using namespace std::chrono;
-    const sys_days day = year_month_day(year(now_.year), month(static_cast<unsigned>(now_.month)),
-                                        std::chrono::day(static_cast<unsigned>(now_.day)));
-    return duration_cast<milliseconds>(day.time_since_epoch()).count() +
-           ((now_.hour * 60LL + now_.minute) * 60 + now_.second) * 1000 + now_.millisecond;
+    return platform::epochMillisecondsOf(now_);
 }
 
 void FixedClock::stepWallClock(int hour, int minute, int second, int millisecond) {

@@ -13,7 +13,8 @@
 namespace testing_support {
 
 // Sets the programs' clock for the lifetime of the object. The monotonic clock moves with the
-// wall clock, unless the wall clock is stepped, as time synchronisation would.
+// wall clock's time since the epoch (in the local time zone, so not through a change to summer
+// time), unless the wall clock is stepped, as time synchronisation would.
 class FixedClock {
 public:
     explicit FixedClock(platform::LocalDateTime start);

@@ -6,8 +6,12 @@
 #include "TestSupport.h"
 #include "WorkDay.h"
 #include "common/TimeText.h"
+#include "platform/Clock.h"
 
+#include <cstdlib>
+#include <ctime>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +31,7 @@ struct Step {
         Wakes,        // the login manager: woke up
     };
     Kind kind;
-    int h = 0, m = 0, s = 0;
+    int h = 0, m = 0, s = 0, ms = 0;
 };
 
 struct SleepCase {
@@ -52,19 +56,19 @@ protected:
     void run(const Step& step) {
         switch (step.kind) {
         case Step::Start:
-            clock.setTime(step.h, step.m, step.s);
+            clock.setTime(step.h, step.m, step.s, step.ms);
             day.start();
             break;
         case Step::Stop:
-            clock.setTime(step.h, step.m, step.s);
+            clock.setTime(step.h, step.m, step.s, step.ms);
             day.stop();
             break;
         case Step::Tick:
-            clock.setTime(step.h, step.m, step.s);
+            clock.setTime(step.h, step.m, step.s, step.ms);
             day.tick();
             break;
         case Step::Asleep:
-            clock.stepWallClock(step.h, step.m, step.s);
+            clock.stepWallClock(step.h, step.m, step.s, step.ms);
             break;
         case Step::LoginManager:
             watch.setLoginManagerPresent(true);
@@ -95,6 +99,12 @@ using S = Step;
 const SleepCase SleepCases[] = {
     {"ClockJumpDuringSession",
      {{S::Start, 9}, {S::Tick, 9, 10}, {S::Asleep, 11, 10}, {S::Tick, 11, 10, 1}},
+     "2:00:00",
+     "1:00:00"},
+    // The ticks' milliseconds differ a little before and after the sleep: the offer is the
+    // sleep in whole seconds, as the elapsed time counts, not a second short.
+    {"JumpBetweenTicksAFewMillisecondsApart",
+     {{S::Start, 9}, {S::Tick, 9, 10, 0, 15}, {S::Asleep, 11, 10, 0, 13}, {S::Tick, 11, 10, 1, 15}},
      "2:00:00",
      "1:00:00"},
     {"JumpOfAMinuteIsNoSleep",
@@ -163,6 +173,81 @@ TEST_P(SleepWatchTest, OffersTheTimeAsleepAndLeavesItOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SleepWatchTest, testing::ValuesIn(SleepCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Across the change to summer time (Europe/Berlin, 29.03.2026: 2:00 is followed by 3:00) the
+// local time of day jumps an hour ahead while one second passes: no sleep. A real sleep across
+// it is offered at its real length.
+class TimeZone {
+public:
+    explicit TimeZone(const char* zone) {
+        if (const char* before = std::getenv("TZ"))
+            before_ = before;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~TimeZone() {
+        if (before_)
+            setenv("TZ", before_->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::optional<std::string> before_;
+};
+
+class SleepAcrossSummerTime : public SleepFixture, public testing::WithParamInterface<SleepCase> {
+protected:
+    void SetUp() override {
+        clock.set({2026, 3, 29, 1, 0, 0, 0});
+        // Without the zone's rules there would be no change to test.
+        ASSERT_EQ(platform::epochMillisecondsOf({2026, 3, 29, 3, 0, 0, 0}) -
+                      platform::epochMillisecondsOf({2026, 3, 29, 1, 59, 59, 0}),
+                  1000)
+            << "the time zone Europe/Berlin is not installed (tzdata)";
+        testing_support::installDataFiles(drive, "29.03.2026");
+        day.load();
+        day.loadAllTimeHistory();
+    }
+
+    TimeZone zone{"Europe/Berlin"};
+};
+
+const SleepCase SummerTimeCases[] = {
+    {"ClockChangeIsNoSleep",
+     {{S::Start, 1, 59}, {S::Tick, 1, 59, 59}, {S::Tick, 3, 0, 0}, {S::Tick, 3, 0, 1}},
+     "",
+     // The day's arithmetic is in local time: the session counts the hour the clock skipped.
+     "10:01:00"},
+    {"SleepAcrossTheChange",
+     {{S::Start, 1}, {S::Tick, 1, 30}, {S::Asleep, 4, 30}, {S::Tick, 4, 30, 1}},
+     "2:00:00",
+     "9:00:00"},
+    {"LoginManagerSleepAcrossTheChange",
+     {{S::LoginManager},
+      {S::Start, 1},
+      {S::Tick, 1, 30},
+      {S::Sleeps},
+      {S::Asleep, 4, 30},
+      {S::Wakes},
+      {S::Tick, 4, 30, 1}},
+     "2:00:00",
+     "9:00:00"},
+};
+
+TEST_P(SleepAcrossSummerTime, OffersOnlyTheTimeAsleep) {
+    for (const Step& step : GetParam().steps)
+        run(step);
+    EXPECT_EQ(offered(), GetParam().offered);
+    watch.leaveOut();
+    clock.setTime(12, 0, 0);
+    day.tick();
+    EXPECT_EQ(day.elapsedText(), GetParam().elapsedAtNoon);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SleepAcrossSummerTime, testing::ValuesIn(SummerTimeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class SleepLeftOut : public SleepFixture {};

@@ -6,19 +6,10 @@ namespace timer {
 
 namespace {
 
-// Days since 1 January 1970 of a civil date (the proleptic Gregorian calendar).
-long long daysFromCivil(int year, int month, int day) {
-    year -= month <= 2;
-    const long long era = (year >= 0 ? year : year - 399) / 400;
-    const long long yearOfEra = year - era * 400;
-    const long long dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const long long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
-}
-
-long long wallMilliseconds(const platform::LocalDateTime& now) {
-    const long long days = daysFromCivil(now.year, now.month, now.day);
-    return (((days * 24 + now.hour) * 60 + now.minute) * 60 + now.second) * 1000 + now.millisecond;
+// The time asleep in whole seconds, as the elapsed time counts them: a sleep of two hours
+// measured between ticks a few milliseconds apart is two hours, not 1:59:59.
+long long wholeSeconds(long long milliseconds) {
+    return (milliseconds + 500) / 1000 * 1000;
 }
 
 } // namespace
@@ -29,8 +20,8 @@ SleepWatch::SleepWatch(WorkDay& workDay, QObject* parent) : QObject(parent), wor
 }
 
 SleepWatch::Reading SleepWatch::read() const {
-    return {wallMilliseconds(platform::localNow()), platform::monotonicMilliseconds(),
-            workDay_.running(), workDay_.startTime()};
+    return {platform::epochMilliseconds(), platform::monotonicMilliseconds(), workDay_.running(),
+            workDay_.startTime()};
 }
 
 void SleepWatch::setLoginManagerPresent(bool present) {
@@ -70,7 +61,8 @@ void SleepWatch::sleptFor(const Reading& before, long long milliseconds) {
         milliseconds <= 0)
         return;
     // Two sleeps in one session add up.
-    offer_ = (offer_ && offerSession_ == before.sessionStart ? *offer_ : 0) + milliseconds;
+    offer_ =
+        (offer_ && offerSession_ == before.sessionStart ? *offer_ : 0) + wholeSeconds(milliseconds);
     offerSession_ = before.sessionStart;
     emit offerChanged();
 }

@@ -1,10 +1,12 @@
 // Notices the computer sleeping while a session runs, so that the time asleep can be left out of
 // it. Two ways: the login manager says when the computer goes to sleep and when it wakes
-// (goingToSleep, wokeUp), or, where there is none, the wall clock (platform::localNow) has moved
-// more than a minute further than the monotonic clock (platform::monotonicMilliseconds, which
-// stands still while the computer sleeps) between two ticks of the work day. A sleep counts when
-// the same session ran before and after it; the watch then keeps it as the offer to leave it out
-// until the offer is taken, or the session it is about ends. Pure logic, fed by TimerApp.
+// (goingToSleep, wokeUp), or, where there is none, the wall clock has moved more than a minute
+// further than the monotonic clock (platform::monotonicMilliseconds, which stands still while the
+// computer sleeps) between two ticks of the work day. The wall clock is the time since the epoch
+// (platform::epochMilliseconds), not the local time of day, which a change to summer time moves
+// by an hour while no time passes. A sleep counts when the same session ran before and after
+// it; the watch then keeps it, in whole seconds, as the offer to leave it out until the offer is
+// taken, or the session it is about ends. Pure logic, fed by TimerApp.
 #pragma once
 
 #include "WorkDay.h"

@@ -25,6 +25,15 @@ LocalDateTime localNow();
 // Replaces the clock source; an empty function restores the operating system's clock.
 void setClockSource(ClockSource source);
 
+// Milliseconds since 1 January 1970 UTC now: the clock source's local time read in the local
+// time zone, or the operating system's real-time clock. Unlike the local time of day it goes on
+// evenly through a change to or from summer time; a jump in it is the clock set, or a sleep.
+long long epochMilliseconds();
+
+// The milliseconds since 1 January 1970 UTC of a local date and time in the local time zone; a
+// time that the change to summer time skips is read as the hour before it plus the rest.
+long long epochMillisecondsOf(const LocalDateTime& local);
+
 // Milliseconds on a clock that only moves forward, whatever is done to the wall clock (time
 // synchronisation, the end of summer time): for measuring how long something waited.
 long long monotonicMilliseconds();

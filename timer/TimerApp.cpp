@@ -17,6 +17,7 @@
 #include "platform/Cp1251.h"
 #include "platform/ErrorBox.h"
 #include "platform/LoginManager.h"
+#include "platform/ProgramLog.h"
 #include "platform/RequestClient.h"
 #include "platform/RequestServer.h"
 #include "platform/RunAndWait.h"
@@ -31,7 +32,6 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 namespace timer {
@@ -56,7 +56,7 @@ std::string closingMessage() {
 }
 
 void log(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", common::identity::TimerTitle, message.c_str());
+    platform::writeLog(std::string(common::identity::TimerTitle) + ": " + message);
 }
 
 } // namespace

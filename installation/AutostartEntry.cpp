@@ -1,5 +1,7 @@
 #include "installation/AutostartEntry.h"
 
+#include "platform/DriveC.h"
+
 namespace installation {
 
 namespace {
@@ -49,7 +51,8 @@ std::string autostartEntry(std::string_view source, std::string_view header,
                            std::string_view program, const std::optional<std::string>& driveC) {
     std::string exec = desktopExecArgument(program);
     if (driveC)
-        exec = "env " + desktopExecArgument("VAROZ_DRIVE_C=" + *driveC) + " " + exec;
+        exec = "env " + desktopExecArgument(std::string(platform::DriveCVariable) + "=" + *driveC) +
+               " " + exec;
 
     std::string entry;
     entry.append(header).append("\n");

@@ -4,9 +4,11 @@
 #include "CommandLine.h"
 #include "ReportExport.h"
 #include "ReportWindow.h"
+#include "common/Identity.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -42,7 +44,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("varoz")));
+    QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(common::identity::IconName)));
     report::History history = report::loadHistory();
     report::DateRange range =
         report::defaultRange(history.days, options.from, options.to, report::localToday());

@@ -26,7 +26,10 @@ varoz_desktop_entries=(
     io.zul.VAROZ.Report
 )
 
-varoz_sounds=(msetv msptv msond gm gd ge gn bf d s)
+# The sounds' files, from the one list of them, which the build takes too.
+mapfile -t varoz_sounds < <(
+    awk '!/^#/ && NF { print $2 }' "$(dirname "${BASH_SOURCE[0]}")/../install/sounds/sounds.list"
+)
 
 # The user's work: kept by a reinstall, and by scripts/uninstall unless --purge.
 varoz_data_files=(mhf.his mhfai.his mofft.opt)

@@ -32,10 +32,21 @@ void prepareInstallation(const TimerOptions& options,
     const installation::LayoutResult layout = installation::layOutUnlessUnchanged(*tree);
     if (layout.newInstallation && options.autostart)
         platform::guarded([&] { installation::writeAutostartEntry(*tree, AutostartHeader); });
-    if (!installation::accessPasswordSet()) {
+    if (!installation::AccessHash().isSet()) {
         PasswordWindow window;
+        storeChosenPassword(window);
         window.ask();
     }
+}
+
+void storeChosenPassword(PasswordWindow& window) {
+    QObject::connect(&window, &PasswordWindow::passwordChosen, &window,
+                     [&window](const QString& password) {
+                         platform::guarded([&] {
+                             installation::AccessHash().store(password);
+                             window.passwordStored();
+                         });
+                     });
 }
 
 } // namespace timer

@@ -15,6 +15,8 @@
 
 namespace timer {
 
+class PasswordWindow;
+
 // For the running timer and the tree it was installed in, if any. Throws platform::Error when the
 // folder cannot be laid out: the timer cannot start without it. A failure to write the
 // autostart entry is only shown in the standard error box.
@@ -23,5 +25,10 @@ void prepareInstallation(const TimerOptions& options);
 // The same for a given tree (none: the timer does not run from one).
 void prepareInstallation(const TimerOptions& options,
                          const std::optional<installation::InstalledTree>& tree);
+
+// The password chosen in the window becomes the access password (installation::AccessHash), and
+// the window is told once it is stored. A password set meanwhile by another start stays, and
+// counts as set. A failure to store it is shown in the standard error box and the window stays.
+void storeChosenPassword(PasswordWindow& window);
 
 } // namespace timer

@@ -120,7 +120,6 @@ TimerApp::Startup TimerApp::start() {
     if (!startupStep([this] { workDay_.load(); }))
         return endStartup();
     mainWindow_->show();
-    settingsAtStartup_.setText(workDay_.settings().text());
     if (!startupStep([this] { workDay_.loadAllTimeHistory(); }))
         return endStartup();
     if (!startupStep([this] { readMe_.loadFile(common::install::ReadMeFile); }))
@@ -195,7 +194,7 @@ void TimerApp::buildMainWindow() {
 
 // The window copies the settings as the day loaded them at start-up, whenever it is built.
 void TimerApp::buildSettingsWindow() {
-    settingsWindow_ = std::make_unique<SettingsWindow>(settingsAtStartup_);
+    settingsWindow_ = std::make_unique<SettingsWindow>(workDay_.records().settingsAtStartUp());
     connect(settingsWindow_.get(), &SettingsWindow::saveRequested, this,
             [this](const QString& typedPassword, const SettingsEntry& entry) {
                 platform::guarded([&] { workDay_.applySettings(typedPassword, entry); });

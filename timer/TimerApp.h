@@ -9,8 +9,8 @@
 //     from here on, also while a start-up box is open;
 //   the sound output, the desktop notifications and the ten sounds (one that cannot be opened is
 //     the fatal "Application Error": exit code 1, no window);
-//   the second tick and the main window; the work day loaded (day history and settings); the
-//     main window shown; the settings just loaded kept for the settings window; the all-time
+//   the second tick and the main window; the work day loaded (day history and settings, which
+//     its records keep as loaded for the settings window); the main window shown; the all-time
 //     history; the information text; each step that fails shows its box and start-up goes on
 //     with the next; then the tray icon and the watch over the computer's sleep, which wait
 //     for nothing.
@@ -146,8 +146,6 @@ private:
     TimerOptions options_;
     Stage stage_ = Stage::Starting;
     WorkDay workDay_;
-    // The settings as start-up loaded them: what the settings window copies when it is built.
-    LineList settingsAtStartup_;
     LineList readMe_;
     std::unique_ptr<platform::SingleInstanceLock> lock_;
     std::unique_ptr<platform::RequestServer> requests_;

@@ -1,5 +1,7 @@
 #include "platform/DriveC.h"
 
+#include "platform/UserFolders.h"
+
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -10,7 +12,7 @@ namespace {
 
 // A relative VAROZ_DRIVE_C is taken from the folder the program started in, once: the same
 // value always means the same folder for the whole run, and a program started from another
-// working directory is given the absolute form (see runAndWait).
+// working directory is given the absolute form (platform/process/ProgramStart.h).
 std::filesystem::path absoluteOnce(const std::string& configured) {
     static std::mutex guard;
     static std::string seen;
@@ -30,10 +32,10 @@ std::filesystem::path absoluteOnce(const std::string& configured) {
 } // namespace
 
 std::filesystem::path driveCRoot() {
-    if (const char* configured = std::getenv("VAROZ_DRIVE_C"); configured && *configured) {
-        if (*configured == '/')
-            return configured;
-        return absoluteOnce(configured);
+    if (const auto configured = configuredDriveC()) {
+        if (configured->front() == '/')
+            return *configured;
+        return absoluteOnce(*configured);
     }
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
         return std::filesystem::path(data) / "ZUL" / "drive_c";

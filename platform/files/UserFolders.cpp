@@ -1,5 +1,7 @@
 #include "platform/UserFolders.h"
 
+#include "platform/DriveC.h"
+
 #include <cstdlib>
 #include <system_error>
 
@@ -26,7 +28,7 @@ std::filesystem::path stateFolder() {
 }
 
 std::optional<std::string> configuredDriveC() {
-    if (const char* configured = std::getenv("VAROZ_DRIVE_C"); configured && *configured)
+    if (const char* configured = std::getenv(DriveCVariable); configured && *configured)
         return std::string(configured);
     return std::nullopt;
 }

@@ -1,16 +1,11 @@
 #include "platform/RunAndWait.h"
 
+#include "ProgramStart.h"
 #include "platform/DriveC.h"
 
-#include <cerrno>
 #include <optional>
-#include <signal.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace platform {
 
@@ -52,40 +47,6 @@ std::string readArgument(std::string_view line, std::size_t& at) {
         }
     }
     return argument;
-}
-
-// Frees what posix_spawn was given, however the start ends.
-class SpawnSetup {
-public:
-    SpawnSetup() {
-        posix_spawn_file_actions_init(&actions);
-        posix_spawnattr_init(&attributes);
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-    ~SpawnSetup() {
-        posix_spawnattr_destroy(&attributes);
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-};
-
-// This program's environment for a program it starts, with a relative drive C: folder made
-// absolute: the started program runs in another working directory and must find the same
-// folder.
-std::vector<std::string> childEnvironment() {
-    constexpr std::string_view DriveCVariable = "VAROZ_DRIVE_C=";
-    std::vector<std::string> variables;
-    for (char** variable = environ; *variable; ++variable) {
-        std::string_view text(*variable);
-        if (text.starts_with(DriveCVariable) && text.size() > DriveCVariable.size() &&
-            text[DriveCVariable.size()] != '/')
-            variables.push_back(std::string(DriveCVariable) + driveCRoot().string());
-        else
-            variables.emplace_back(text);
-    }
-    return variables;
 }
 
 } // namespace
@@ -155,46 +116,8 @@ bool runAndWait(std::string_view programPath, std::string_view parameters) {
             return false;
     }
 
-    std::vector<std::string> argv{program->string()};
-    argv.insert(argv.end(), arguments.begin() + 1, arguments.end());
-    std::vector<char*> argvPointers;
-    for (auto& argument : argv)
-        argvPointers.push_back(argument.data());
-    argvPointers.push_back(nullptr);
-
-    // No shell in between; the program gets this program's environment (with an absolute drive
-    // C: folder), the working directory, the standard streams and no other open file, with every
-    // signal at its default and none blocked. posix_spawn reports a failed chdir or exec as its
-    // result, so a program that cannot start is told apart from one that starts and fails.
-    SpawnSetup setup;
-    if (workingDirectory &&
-        posix_spawn_file_actions_addchdir_np(&setup.actions, workingDirectory->c_str()) != 0)
-        return false;
-    if (posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3) != 0)
-        return false;
-    sigset_t none;
-    sigset_t all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&setup.attributes, &none);
-    posix_spawnattr_setsigdefault(&setup.attributes, &all);
-    posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    std::vector<std::string> environment = childEnvironment();
-    std::vector<char*> environmentPointers;
-    for (auto& variable : environment)
-        environmentPointers.push_back(variable.data());
-    environmentPointers.push_back(nullptr);
-
-    pid_t child = 0;
-    if (posix_spawn(&child, program->c_str(), &setup.actions, &setup.attributes,
-                    argvPointers.data(), environmentPointers.data()) != 0)
-        return false;
-
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return true;
+    return process::startProgram(*program, {arguments.begin() + 1, arguments.end()},
+                                 workingDirectory, process::Tie::Awaited);
 }
 
 } // namespace platform

@@ -69,7 +69,7 @@ History parseHistory(const HistoryFiles& files) {
 
     if (files.dayHistory && files.settings) {
         const auto settings = format::splitLines(*files.settings);
-        const auto dateLine = static_cast<std::size_t>(StoredDateLine);
+        const auto dateLine = static_cast<std::size_t>(common::StoredDateLine);
         const auto storedDate =
             format::readDate(dateLine < settings.size() ? settings[dateLine] : std::string_view());
         if (!storedDate)

@@ -1,5 +1,7 @@
 #include "DayChart.h"
 
+#include "common/Identity.h"
+
 #include <QBuffer>
 #include <QFontMetrics>
 #include <QImage>
@@ -180,7 +182,7 @@ QByteArray dayChartSvg(const std::vector<DayTotal>& days, QSize size) {
     generator.setResolution(96);
     generator.setSize(size);
     generator.setViewBox(QRect(QPoint(0, 0), size));
-    generator.setTitle(QStringLiteral("VAROZ — отчёт"));
+    generator.setTitle(QString::fromUtf8(common::identity::ReportTitle));
     generator.setDescription(titleOf(days));
     {
         QPainter painter(&generator);

@@ -4,6 +4,7 @@
 #include "CsvTable.h"
 #include "DayChart.h"
 #include "DayChartWidget.h"
+#include "common/Identity.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -22,7 +23,7 @@ namespace report {
 
 namespace {
 
-const QString Title = QStringLiteral("VAROZ — отчёт");
+const QString Title = QString::fromUtf8(common::identity::ReportTitle);
 
 QString dateText(QDate date) {
     return date.toString(QStringLiteral("dd.MM.yyyy"));

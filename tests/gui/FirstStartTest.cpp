@@ -134,6 +134,7 @@ class PasswordSaving : public FirstStartTest, public testing::WithParamInterface
 TEST_P(PasswordSaving, StoresOnlyTheHashOfTheSamePasswordTwice) {
     const SavingCase& c = GetParam();
     PasswordWindow window;
+    storeChosenPassword(window);
     window.showWindow();
     enterPassword(window, c.first, c.second);
 
@@ -172,6 +173,26 @@ INSTANTIATE_TEST_SUITE_P(
                                QStringLiteral("Пароли не совпадают, введите их снова.")}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The window writes nothing itself: it hands the password over and stays until told it is set.
+TEST_F(FirstStartTest, PasswordWindowHandsThePasswordOverAndWaitsForItsStore) {
+    PasswordWindow window;
+    QStringList chosen;
+    QObject::connect(&window, &PasswordWindow::passwordChosen,
+                     [&chosen](const QString& password) { chosen << password; });
+    window.showWindow();
+    enterPassword(window, QStringLiteral(" пароль 1 "), QStringLiteral(" пароль 1 "));
+    EXPECT_EQ(chosen, QStringList{QStringLiteral(" пароль 1 ")});
+    EXPECT_FALSE(drive.exists("access.hash"));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.passwordSet());
+
+    window.passwordStored();
+    EXPECT_TRUE(window.passwordSet());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(controlOf<QLineEdit>(window, "passwordEdit")->text().isEmpty());
+    EXPECT_TRUE(controlOf<QLineEdit>(window, "repeatEdit")->text().isEmpty());
+}
+
 TEST_F(FirstStartTest, DifferentPasswordsAreClearedForANewTry) {
     PasswordWindow window;
     window.showWindow();
@@ -182,6 +203,7 @@ TEST_F(FirstStartTest, DifferentPasswordsAreClearedForANewTry) {
 
 TEST_F(FirstStartTest, PasswordSetMeanwhileIsKept) {
     PasswordWindow window;
+    storeChosenPassword(window);
     window.showWindow();
     const std::string other = platform::hashAccessPassword("other") + "\n";
     drive.write("access.hash", other);
@@ -194,6 +216,7 @@ TEST_F(FirstStartTest, PasswordThatCannotBeStoredIsShownAndTheWindowStays) {
     const std::string before = folderListing(folder());
     fs::permissions(folder(), fs::perms::owner_read | fs::perms::owner_exec);
     PasswordWindow window;
+    storeChosenPassword(window);
     window.showWindow();
     {
         testing_support::PlainUser plainUser;
@@ -215,6 +238,7 @@ TEST_F(FirstStartTest, AskReturnsOnceTheWindowIsClosed) {
     });
     EXPECT_FALSE(later.ask());
     PasswordWindow set;
+    storeChosenPassword(set);
     answerWith(QStringLiteral("246810"));
     EXPECT_TRUE(set.ask());
     EXPECT_EQ(passwordWindowsShown, 2);

@@ -1,5 +1,6 @@
 // The report's chart as pixels: bars found by their colour in the PNG and in the rendered SVG
 // must stand in their days' places, as high as their totals say.
+#include "ChartDays.h"
 #include "DayChart.h"
 
 #include <QImage>
@@ -10,6 +11,7 @@
 namespace {
 
 using namespace report;
+using testing_support::thirtyDays;
 
 struct Bar {
     int left = 0;
@@ -54,14 +56,6 @@ std::vector<Bar> barsIn(const QImage& image) {
         }
     }
     return bars;
-}
-
-std::vector<DayTotal> thirtyDays(const std::vector<long long>& seconds) {
-    std::vector<DayTotal> days;
-    const QDate first(2026, 11, 21);
-    for (std::size_t i = 0; i < seconds.size(); ++i)
-        days.push_back({first.addDays(static_cast<qint64>(i)), seconds[i]});
-    return days;
 }
 
 constexpr long long H = 3600;

@@ -56,13 +56,6 @@ TempTree::~TempTree() {
     std::filesystem::remove_all(root_, ignored);
 }
 
-std::string readHost(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 std::string folderListing(const std::filesystem::path& folder) {
     std::set<std::string> lines;
     std::error_code error;

@@ -3,6 +3,7 @@
 // desktop entry from the sources, each at the place this build installs it.
 #pragma once
 
+#include "TestSupport.h"
 #include "installation/InstalledTree.h"
 
 #include <filesystem>
@@ -24,9 +25,6 @@ private:
     std::filesystem::path root_;
     installation::InstalledTree tree_;
 };
-
-// The bytes of a host file; empty when it cannot be read.
-std::string readHost(const std::filesystem::path& path);
 
 // Every name in the folder with its kind, size and link target, one a line, sorted: to see that
 // nothing in it changed.

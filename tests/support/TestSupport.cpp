@@ -1,11 +1,16 @@
 #include "TestSupport.h"
 
 #include "common/InstallPaths.h"
+#include "platform/DriveC.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace testing_support {
 
@@ -50,7 +55,7 @@ TempDriveC::TempDriveC() {
         throw std::runtime_error("cannot make a temporary folder");
     root_ = pattern;
     std::filesystem::create_directories(root_ / "Program Files" / "ZUL" / "VAROZ");
-    setenv("VAROZ_DRIVE_C", root_.c_str(), 1);
+    setenv(platform::DriveCVariable, root_.c_str(), 1);
 }
 
 TempDriveC::~TempDriveC() {
@@ -58,7 +63,7 @@ TempDriveC::~TempDriveC() {
     std::filesystem::permissions(installed(""), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(root_, ignored);
-    unsetenv("VAROZ_DRIVE_C");
+    unsetenv(platform::DriveCVariable);
 }
 
 std::filesystem::path TempDriveC::installed(std::string_view name) const {
@@ -98,6 +103,55 @@ std::string crlf(std::initializer_list<std::string_view> lines) {
         first = false;
     }
     return text;
+}
+
+std::string readHost(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void writeHost(const std::filesystem::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void makeDeadSocket(const std::filesystem::path& path) {
+    std::filesystem::create_directories(path.parent_path());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+}
+
+WorkingDirectory::WorkingDirectory(const std::filesystem::path& folder)
+    : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+}
+
+WorkingDirectory::~WorkingDirectory() {
+    std::filesystem::current_path(previous_);
+}
+
+EnvironmentVariable::EnvironmentVariable(const char* name, const std::optional<std::string>& value)
+    : name_(name) {
+    if (const char* previous = std::getenv(name))
+        previous_ = previous;
+    set(value);
+}
+
+EnvironmentVariable::~EnvironmentVariable() {
+    set(previous_);
+}
+
+void EnvironmentVariable::set(const std::optional<std::string>& value) const {
+    if (value)
+        setenv(name_, value->c_str(), 1);
+    else
+        unsetenv(name_);
 }
 
 } // namespace testing_support

@@ -1,11 +1,14 @@
 // Fixtures for the tests: the clock set to the millisecond, a temporary folder standing for
-// drive C: (the recorder in place of the error box is in RecordingErrorBox.h).
+// drive C:, the working directory and a variable of the environment set for a while, host files
+// read and written whole, and the message of an expected error (the recorder in place of the
+// error box is in RecordingErrorBox.h).
 #pragma once
 
 #include "platform/Clock.h"
 
 #include <QString>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,5 +56,51 @@ private:
 
 // Raw bytes for tests: "a\r\nb".
 std::string crlf(std::initializer_list<std::string_view> lines);
+
+// The bytes of a host file; empty when it cannot be read.
+std::string readHost(const std::filesystem::path& path);
+// Replaces a host file by the bytes.
+void writeHost(const std::filesystem::path& path, std::string_view bytes);
+
+// A socket file with nobody listening on it, as a killed program leaves one.
+void makeDeadSocket(const std::filesystem::path& path);
+
+// The message of the error of type E that action throws; "<no error>" when it throws none.
+template <class E, class F> std::string messageOf(F&& action) {
+    try {
+        action();
+    } catch (const E& error) {
+        return error.what();
+    }
+    return "<no error>";
+}
+
+// The working directory for the lifetime of the object.
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const std::filesystem::path& folder);
+    ~WorkingDirectory();
+    WorkingDirectory(const WorkingDirectory&) = delete;
+    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
+// A variable of the environment set to a value, or unset (none), for the lifetime of the
+// object; then as it was.
+class EnvironmentVariable {
+public:
+    EnvironmentVariable(const char* name, const std::optional<std::string>& value);
+    ~EnvironmentVariable();
+    EnvironmentVariable(const EnvironmentVariable&) = delete;
+    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+private:
+    void set(const std::optional<std::string>& value) const;
+
+    const char* name_;
+    std::optional<std::string> previous_;
+};
 
 } // namespace testing_support

@@ -12,18 +12,10 @@
 
 namespace {
 
+using testing_support::messageOf;
 using testing_support::TempDriveC;
 
 const std::string Path = "C:\\Program Files\\ZUL\\VAROZ\\mhf.his";
-
-template <class E, class F> std::string messageOf(F&& action) {
-    try {
-        action();
-    } catch (const E& error) {
-        return error.what();
-    }
-    return "<no error>";
-}
 
 TEST(DriveC, MapsWindowsPathsIntoItsFolder) {
     TempDriveC drive;

@@ -25,20 +25,16 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::makeDeadSocket;
+using testing_support::messageOf;
+using testing_support::readHost;
 using testing_support::TempDriveC;
+using testing_support::WorkingDirectory;
+using testing_support::writeHost;
 
 const std::string Path = "C:\\Program Files\\ZUL\\VAROZ\\mhf.his";
 // A user id that is not the test's: nobody.
 constexpr uid_t OtherUser = 65534;
-
-template <class E, class F> std::string messageOf(F&& action) {
-    try {
-        action();
-    } catch (const E& error) {
-        return error.what();
-    }
-    return "<no error>";
-}
 
 std::string openMessage(std::string_view reason) {
     return "Cannot open file \"" + Path + "\". " + std::string(reason);
@@ -46,26 +42,6 @@ std::string openMessage(std::string_view reason) {
 
 std::string createMessage(std::string_view reason) {
     return "Cannot create file \"" + Path + "\". " + std::string(reason);
-}
-
-std::string contentOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// A socket file with nobody listening, as a killed program leaves one.
-void makeSocketFile(const fs::path& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ::close(fd);
 }
 
 // What stands at the day history's path, and what reading and saving it give. Whatever it is,
@@ -125,7 +101,7 @@ TEST_P(SpecialDataFile, IsRefusedAtOnceWithItsReasonAndLeftAsItWas) {
         << "no temporary file, nothing made beside it";
     for (const auto& entry : fs::directory_iterator(beside_)) {
         if (entry.is_regular_file()) {
-            EXPECT_NE(contentOf(entry.path()), "new") << entry.path();
+            EXPECT_NE(readHost(entry.path()), "new") << entry.path();
         }
     }
 }
@@ -144,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                         fs::create_symlink(beside / "pipe", file);
                     },
                     "Is a named pipe", "Is a named pipe"},
-        SpecialCase{"Socket", [](const fs::path& file, const fs::path&) { makeSocketFile(file); },
+        SpecialCase{"Socket", [](const fs::path& file, const fs::path&) { makeDeadSocket(file); },
                     "Is a socket", "Is a socket"},
         SpecialCase{
             "LinkToADevice",
@@ -161,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "No such file or directory", "Is a symbolic link to a missing file"},
         SpecialCase{"LinkToAFileOfAnotherUser",
                     [](const fs::path& file, const fs::path& beside) {
-                        writeFile(beside / "theirs.his", "0\r\n");
+                        writeHost(beside / "theirs.his", "0\r\n");
                         ASSERT_EQ(::chown((beside / "theirs.his").c_str(), OtherUser, OtherUser),
                                   0);
                         fs::create_symlink(beside / "theirs.his", file);
@@ -187,7 +163,7 @@ TEST_P(LinkedDataFile, IsSavedBesideItsTargetAndStaysALink) {
     const fs::path synced = drive.root() / "synced";
     fs::create_directory(synced);
     const fs::path target = synced / "mhf.his";
-    writeFile(target, "0\r\n");
+    writeHost(target, "0\r\n");
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
     const fs::path link = drive.installed("mhf.his");
     GetParam().make(link, target);
@@ -199,7 +175,7 @@ TEST_P(LinkedDataFile, IsSavedBesideItsTargetAndStaysALink) {
 
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fs::read_symlink(link), linkText);
-    EXPECT_EQ(contentOf(target), "1\r\n0:10:00\r\n");
+    EXPECT_EQ(readHost(target), "1\r\n0:10:00\r\n");
     EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(platform::readWholeFile(Path, 4096), "1\r\n0:10:00\r\n");
     // No temporary file is left in either folder.
@@ -244,7 +220,7 @@ TEST_P(PlantedTemporaryName, IsNeitherOpenedNorRemovedNorFollowed) {
     TempDriveC drive;
     drive.write("mhf.his", "old");
     const fs::path victim = drive.root() / "victim.txt";
-    writeFile(victim, "victim");
+    writeHost(victim, "victim");
     const fs::path planted = drive.installed(".mhf.his.AbC123");
     GetParam().make(planted, victim);
     const auto kind = fs::symlink_status(planted).type();
@@ -253,7 +229,7 @@ TEST_P(PlantedTemporaryName, IsNeitherOpenedNorRemovedNorFollowed) {
 
     EXPECT_EQ(drive.read("mhf.his"), "new");
     EXPECT_EQ(fs::symlink_status(planted).type(), kind);
-    EXPECT_EQ(contentOf(victim), "victim");
+    EXPECT_EQ(readHost(victim), "victim");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -283,7 +259,7 @@ public:
         thread_ = std::thread([this, duration, newContent] {
             std::this_thread::sleep_for(duration);
             const fs::path temporary = file_.parent_path() / ".saving";
-            writeFile(temporary, newContent);
+            writeHost(temporary, newContent);
             fs::rename(temporary, file_);
             ::close(fd_);
         });
@@ -317,18 +293,6 @@ TEST(ReadDuringASave, ASaveThatOutlastsTheWaitMakesTheFileBusy) {
     ::close(saver);
 }
 
-// The working directory for the lifetime of the object.
-class WorkingDirectory {
-public:
-    explicit WorkingDirectory(const fs::path& folder) : previous_(fs::current_path()) {
-        fs::current_path(folder);
-    }
-    ~WorkingDirectory() { fs::current_path(previous_); }
-
-private:
-    fs::path previous_;
-};
-
 TEST(RelativeDriveC, IsTheFolderOfTheStartWhereverTheProgramGoesLater) {
     TempDriveC drive;
     const fs::path base = drive.root().parent_path();
@@ -348,7 +312,7 @@ TEST(RelativeDriveC, AStartedProgramFindsTheSameFolder) {
     // As "U" starts the uninstaller: from its own folder as working directory, with the
     // timer's environment. A program that writes where it thinks drive C: is stands in for it.
     TempDriveC drive;
-    writeFile(drive.installed("Quorp.exe"),
+    writeHost(drive.installed("Quorp.exe"),
               "#!/bin/sh\nprintf %s \"$VAROZ_DRIVE_C\" > \"$VAROZ_DRIVE_C/seen.txt\"\n");
     fs::permissions(drive.installed("Quorp.exe"), fs::perms::owner_all);
     const fs::path base = drive.root().parent_path();
@@ -356,7 +320,7 @@ TEST(RelativeDriveC, AStartedProgramFindsTheSameFolder) {
     setenv("VAROZ_DRIVE_C", drive.root().filename().c_str(), 1);
 
     ASSERT_TRUE(platform::runAndWait("C:\\Program Files\\ZUL\\VAROZ\\Quorp.exe", ""));
-    EXPECT_EQ(contentOf(drive.root() / "seen.txt"), drive.root().string());
+    EXPECT_EQ(readHost(drive.root() / "seen.txt"), drive.root().string());
 }
 
 } // namespace

@@ -21,6 +21,7 @@ namespace {
 
 using installation::Placement;
 using testing_support::folderListing;
+using testing_support::messageOf;
 using testing_support::readHost;
 using testing_support::TempDriveC;
 using testing_support::TempTree;
@@ -33,15 +34,6 @@ const char* const DataFiles[] = {"mcfft.his", "mhf.his", "mhfai.his", "mofft.opt
 
 std::string nameOf(Placement placement) {
     return placement == Placement::Links ? "Links" : "Copies";
-}
-
-template <class E, class F> std::string messageOf(F&& action) {
-    try {
-        action();
-    } catch (const E& error) {
-        return error.what();
-    }
-    return "<no error>";
 }
 
 class Layout : public testing::Test {

@@ -2,6 +2,7 @@
 // planted in a shared folder, devices and named pipes as targets, standard output, and totals
 // far beyond a day that once made the chart grow with the history instead of with the picture.
 #include "AtomicFile.h"
+#include "ChartDays.h"
 #include "DayChart.h"
 #include "TestSupport.h"
 
@@ -25,22 +26,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::crlf;
+using testing_support::readHost;
 using testing_support::TempDriveC;
+using testing_support::thirtyDays;
+using testing_support::writeHost;
 using namespace report;
 
 // A user id that is not the test's: nobody.
 constexpr uid_t OtherUser = 65534;
 const QByteArray Csv = "date,seconds,duration\r\n2026-12-15,28800,8:00:00\r\n";
-
-std::string contentOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // The message of the export's failure; empty when it wrote.
 QString exportFailure(const fs::path& path, const QByteArray& bytes = Csv) {
@@ -67,7 +61,7 @@ public:
         fs::create_directory(shared());
         fs::permissions(shared(), fs::perms::all | fs::perms::sticky_bit);
         fs::create_directory(home());
-        writeFile(victim(), "export PATH=/usr/bin\n");
+        writeHost(victim(), "export PATH=/usr/bin\n");
     }
     fs::path shared() const { return root_ / "shared"; }
     fs::path home() const { return root_ / "home"; }
@@ -111,17 +105,17 @@ TEST_P(ExportTarget, IsWrittenOnlyWhereTheUserMayMeanIt) {
         GTEST_SKIP() << "only root can make a link of another user";
     ExportFolders folders;
     const fs::path path = c.make(folders);
-    const std::string victimBefore = contentOf(folders.victim());
+    const std::string victimBefore = readHost(folders.victim());
     const auto linkBefore = fs::symlink_status(path).type();
 
     const QString failure = exportFailure(path);
 
     if (c.reason[0] == '\0') {
         EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
-        EXPECT_EQ(contentOf(c.written(folders)), Csv.toStdString());
+        EXPECT_EQ(readHost(c.written(folders)), Csv.toStdString());
     } else {
         EXPECT_EQ(failure, refusal("create", path, c.reason));
-        EXPECT_EQ(contentOf(folders.victim()), victimBefore);
+        EXPECT_EQ(readHost(folders.victim()), victimBefore);
         EXPECT_FALSE(fs::exists(folders.home() / "new.csv")) << "a link's target was made";
     }
     if (linkBefore == fs::file_type::symlink) {
@@ -152,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{"FolderOwnersLinkInASharedFolder",
                    [](const ExportFolders& f) {
                        // The system follows a link of the folder's owner, and so do we.
-                       writeFile(f.home() / "report.csv", "old");
+                       writeHost(f.home() / "report.csv", "old");
                        fs::path link = plantLink(f, f.home() / "report.csv", OtherUser);
                        EXPECT_EQ(::chown(f.shared().c_str(), OtherUser, OtherUser), 0);
                        return link;
@@ -160,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "", [](const ExportFolders& f) { return f.home() / "report.csv"; }, true},
         TargetCase{"OwnLinkInASharedFolder",
                    [](const ExportFolders& f) {
-                       writeFile(f.home() / "report.csv", "old");
+                       writeHost(f.home() / "report.csv", "old");
                        return plantLink(f, f.home() / "report.csv", ::geteuid());
                    },
                    "", [](const ExportFolders& f) { return f.home() / "report.csv"; }},
@@ -185,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Export, RegularFileIsReplacedWholeWithItsPermissions) {
     ExportFolders folders;
     const fs::path path = folders.home() / "report.csv";
-    writeFile(path, std::string(4096, 'x'));
+    writeHost(path, std::string(4096, 'x'));
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     struct stat before {};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
@@ -195,7 +189,7 @@ TEST(Export, RegularFileIsReplacedWholeWithItsPermissions) {
 
     EXPECT_TRUE(exportFailure(path).isEmpty());
 
-    EXPECT_EQ(contentOf(path), Csv.toStdString());
+    EXPECT_EQ(readHost(path), Csv.toStdString());
     EXPECT_EQ(fs::status(path).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     std::string old(4096, '\0');
@@ -246,7 +240,7 @@ TEST(Export, NamedPipeIsWrittenForItsReaderWhoeverComesFirst) {
     std::string received;
     std::thread reader([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        received = contentOf(pipe);
+        received = readHost(pipe);
     });
     const QString failure = exportFailure(pipe);
     reader.join();
@@ -307,15 +301,6 @@ INSTANTIATE_TEST_SUITE_P(Names, StandardOutput, testing::Values("-", "/dev/stdou
                          [](const auto& info) {
                              return std::string(info.param[0] == '-' ? "Dash" : "DevStdout");
                          });
-
-// The chart of 30 days with the totals given, from 21.11.2026.
-std::vector<DayTotal> thirtyDays(const std::vector<long long>& seconds) {
-    std::vector<DayTotal> days;
-    const QDate first(2026, 11, 21);
-    for (std::size_t i = 0; i < seconds.size(); ++i)
-        days.push_back({first.addDays(static_cast<qint64>(i)), seconds[i]});
-    return days;
-}
 
 constexpr long long H = 3600;
 

@@ -1,14 +1,26 @@
+// Starting another program: the Windows command line of a program that is waited for, and what
+// every started program gets, waited for or started apart: its arguments, working directory,
+// environment with the same drive C: folder, and no file of the starter's left open.
 #include "platform/RunAndWait.h"
 #include "TestSupport.h"
+#include "platform/DriveC.h"
+#include "platform/StartDetached.h"
 
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
+namespace fs = std::filesystem;
+using testing_support::EnvironmentVariable;
+using testing_support::readHost;
 using testing_support::TempDriveC;
+using testing_support::WorkingDirectory;
 
 const std::string Folder = "C:\\Program Files\\ZUL\\VAROZ\\";
 
@@ -165,6 +177,76 @@ INSTANTIATE_TEST_SUITE_P(
         NotStartedCase{"OtherDrive", "D:\\Quorp.exe", "", "", Executable},
         NotStartedCase{"RelativePath", "Quorp.exe", "Quorp.exe", "#!/bin/sh\n", Executable},
         NotStartedCase{"LeavesDriveC", "C:\\Program Files\\..\\..\\bin\\true", "", "", Executable}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A program that writes the drive C: folder it was given, once whole, to the file SEEN_FILE
+// names.
+const char* const DriveCReporter = R"(#!/bin/sh
+printf %s "${VAROZ_DRIVE_C-unset}" > "$SEEN_FILE.part" && mv "$SEEN_FILE.part" "$SEEN_FILE"
+)";
+
+enum class Way { Awaited, Detached };
+enum class Setting { Absolute, Relative, Default };
+
+struct ChildDriveCCase {
+    const char* name;
+    Way way;
+    Setting setting;
+};
+
+void PrintTo(const ChildDriveCCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StartedProgram : public testing::TestWithParam<ChildDriveCCase> {};
+
+// The started program runs in its own folder, so a relative folder would name another one, and
+// a default worked out anew could differ: it is given this program's folder, absolute, in any
+// case.
+TEST_P(StartedProgram, IsGivenTheSameAbsoluteDriveCFolder) {
+    const ChildDriveCCase& c = GetParam();
+    TempDriveC drive;
+    const fs::path seen = drive.root() / "seen.txt";
+    const EnvironmentVariable seenFile("SEEN_FILE", seen.string());
+    const WorkingDirectory start(drive.root().parent_path());
+    std::optional<EnvironmentVariable> dataHome;
+    switch (c.setting) {
+    case Setting::Absolute:
+        break;
+    case Setting::Relative:
+        setenv(platform::DriveCVariable, drive.root().filename().c_str(), 1);
+        break;
+    case Setting::Default:
+        unsetenv(platform::DriveCVariable);
+        dataHome.emplace("XDG_DATA_HOME", (drive.root() / "data").string());
+        break;
+    }
+    const fs::path expected = platform::driveCRoot();
+    ASSERT_TRUE(expected.is_absolute());
+    const fs::path program = *platform::hostPath(Folder + "reporter.sh");
+    fs::create_directories(program.parent_path());
+    testing_support::writeHost(program, DriveCReporter);
+    fs::permissions(program, Executable);
+
+    if (c.way == Way::Awaited) {
+        ASSERT_TRUE(platform::runAndWait(Folder + "reporter.sh", ""));
+    } else {
+        ASSERT_TRUE(platform::startDetached(Folder + "reporter.sh"));
+        // The program lives on by itself: its file comes when it comes.
+        for (int wait = 0; wait < 500 && !fs::exists(seen); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(readHost(seen), expected.string());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartedProgram,
+    testing::Values(ChildDriveCCase{"AwaitedAbsolute", Way::Awaited, Setting::Absolute},
+                    ChildDriveCCase{"AwaitedRelative", Way::Awaited, Setting::Relative},
+                    ChildDriveCCase{"AwaitedDefault", Way::Awaited, Setting::Default},
+                    ChildDriveCCase{"DetachedAbsolute", Way::Detached, Setting::Absolute},
+                    ChildDriveCCase{"DetachedRelative", Way::Detached, Setting::Relative},
+                    ChildDriveCCase{"DetachedDefault", Way::Detached, Setting::Default}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

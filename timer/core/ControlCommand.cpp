@@ -4,6 +4,7 @@
 #include "common/TimerRequests.h"
 #include "platform/RequestClient.h"
 #include "platform/StartDetached.h"
+#include "platform/UserFolders.h"
 
 #include <chrono>
 #include <string_view>
@@ -177,7 +178,7 @@ ControlExit runControlCommand(const ControlCommand& command, std::FILE* out, std
                 return ControlExit::NoTimer;
             }
             if (!timerStarted) {
-                if (!platform::startDetached(platform::ownProgram(), "/")) {
+                if (!platform::startDetached(platform::ownProgramFile(), "/")) {
                     tell(err, "the timer could not be started");
                     return ControlExit::NoAnswer;
                 }

@@ -54,21 +54,6 @@ FailureAfterNotes::FailureAfterNotes(const std::exception& failure,
                                      const std::vector<std::string>& notes)
     : platform::Error(kindOf(failure), joined(failure, notes)) {}
 
-std::string startupFault(LineList::Origin origin) {
-    switch (origin) {
-    case LineList::Origin::Unusable:
-        return "could not be used at start-up";
-    case LineList::Origin::Unsavable:
-        return "could not be saved in place at start-up";
-    case LineList::Origin::BuiltIn:
-        return "was not read at start-up";
-    case LineList::Origin::Unreadable:
-    case LineList::Origin::File:
-        break;
-    }
-    return "could not be read at start-up";
-}
-
 void refuseDayClosing(std::string_view windowsPath, LineList::Origin origin) {
     switch (origin) {
     case LineList::Origin::Unusable:
@@ -93,9 +78,13 @@ bool isKeptDataFile(const LineList& list, std::string_view windowsPath) {
 }
 
 void saveDataFile(const LineList& list, std::string_view windowsPath) {
+    saveDataFile(list, windowsPath, list.text());
+}
+
+void saveDataFile(const LineList& list, std::string_view windowsPath, std::string_view text) {
     if (isKeptDataFile(list, windowsPath))
         throw KeptDataFile(windowsPath, list.origin());
-    list.saveFile(windowsPath);
+    platform::writeWholeFile(windowsPath, text);
 }
 
 std::string saveRecoveryFile(std::string_view windowsPath, std::string_view bytes) {

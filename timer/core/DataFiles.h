@@ -31,16 +31,17 @@ public:
     FailureAfterNotes(const std::exception& failure, const std::vector<std::string>& notes);
 };
 
-// What went wrong with a file at start-up, for messages: "could not be read at start-up".
-std::string startupFault(LineList::Origin origin);
-
 // The refusal to close the stored day because a list it needs does not hold its file's own
 // content: names that file in the form of what went wrong with it at start-up (it could not be
 // opened, or it is kept and cannot be created over).
 [[noreturn]] void refuseDayClosing(std::string_view windowsPath, LineList::Origin origin);
 
-// Saves the list over its file; throws KeptDataFile when the file is kept for repair.
+// Saves the list over its file; throws KeptDataFile when the file is kept for repair. The one
+// way a data file reaches the disk.
 void saveDataFile(const LineList& list, std::string_view windowsPath);
+// The same with text made from the list in its stead (the day history with a running session
+// counted); whether the file is kept is the list's to say.
+void saveDataFile(const LineList& list, std::string_view windowsPath, std::string_view text);
 
 // Whether saveDataFile would refuse the list as a kept file.
 bool isKeptDataFile(const LineList& list, std::string_view windowsPath);

@@ -1,16 +1,16 @@
-// The work day: whether a session runs and since when, today's total and its sessions, the
-// texts of the last tick, and the lists of the data files (day history, settings, all-time
-// history), which only it reads and writes. Its rules are Start, Stop, "C" of the day and of the
-// all-time history, the settings typed behind the access password, the closing of the stored
-// day at the first Start of a later day, the restore at start-up and the recording at close; at
-// each tick it decides which sounds, reminders and the end of day are due and says so through
-// its signals, in the order the steps happen. It needs no window: the windows forward clicks,
-// show its lists read-only and what its signals say. Every value is kept as the text the window
-// shows (Windows-1251 bytes), so that a conversion error names that very text. A failing step
-// throws and ends the operation there; the steps before it keep their effect.
+// The work day: whether a session runs and since when, today's total, the texts of the last
+// tick, and the day's records (DayRecords: the lists of the data files, which only they read and
+// write). Its rules are Start, Stop, "C" of the day and of the all-time history, the settings
+// typed behind the access password, the closing of the stored day at the first Start of a later
+// day, the restore at start-up and the recording at close; at each tick it decides which
+// sounds, reminders and the end of day are due and says so through its signals, in the order
+// the steps happen. It needs no window: the windows forward clicks, show its lists read-only and
+// what its signals say. Every value is kept as the text the window shows (Windows-1251 bytes),
+// so that a conversion error names that very text. A failing step throws and ends the operation
+// there; the steps before it keep their effect.
 #pragma once
 
-#include "DataFiles.h"
+#include "DayRecords.h"
 #include "LineList.h"
 #include "SettingsEntry.h"
 #include "TimerSound.h"
@@ -18,6 +18,7 @@
 #include "common/TimeText.h"
 
 #include <QObject>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,17 +94,18 @@ public:
     // The time of day of the last tick.
     const std::string& clockText() const { return clockText_; }
     const std::string& todayTotal() const { return todayTotal_; }
-    long long sessionCount() const { return sessionCount_; }
+    long long sessionCount() const { return records_.sessionCount(); }
     // The date taken at start-up, as shown in the status bar.
     const std::string& dateShown() const { return dateShown_; }
-    std::string storedDate() const;
+    std::string storedDate() const { return records_.storedDate(); }
     // Whether the second tick is to run; the end of day switches it off, Start and Stop on.
     bool ticking() const { return ticking_; }
 
-    // The lists, read-only: the windows show them and follow their changes.
-    const LineList& dayHistory() const { return dayHistory_; }
-    const LineList& settings() const { return settings_; }
-    const LineList& allTimeHistory() const { return allTimeHistory_; }
+    // The records and their lists, read-only: the windows show them and follow their changes.
+    const DayRecords& records() const { return records_; }
+    const LineList& dayHistory() const { return records_.dayHistory(); }
+    const LineList& settings() const { return records_.settings(); }
+    const LineList& allTimeHistory() const { return records_.allTimeHistory(); }
 
 signals:
     // Any value shown may have changed (emitted once per operation, also when it failed
@@ -119,17 +121,14 @@ signals:
 private:
     class ChangeNotice;
 
-    void loadFiles();
-    bool accessGranted(const QString& typedPassword) const;
-    void rememberStartUpTexts();
     void greet();
-    void checkPeriod(SettingsLine line, TimerSound sound, Attention soon, Attention ends,
+    void checkPeriod(common::SettingsLine line, TimerSound sound, Attention soon, Attention ends,
                      Attention overrun);
     void remind(Attention reason, TimerSound sound);
     void closeStoredDay();
     void recordSession();
+    std::string totalWithRunningSession() const;
     void setTicking(bool on);
-    std::vector<std::string> saveLists(const std::string& dayText, bool dayChanged);
 
     bool running_ = false;
     bool stopOffered_ = false;
@@ -139,15 +138,7 @@ private:
     std::string clockText_;
     std::string todayTotal_;
     std::string dateShown_;
-    long long sessionCount_ = 0;
-    LineList dayHistory_;
-    LineList settings_;
-    LineList allTimeHistory_;
-    // The lists as start-up left them: a list kept for repair is recovered only when it changed.
-    std::string dayHistoryAtStartUp_;
-    std::string settingsAtStartUp_;
-    // Each content is recovered once: a further close or checkpoint names the same file.
-    RecoveryFiles recoveries_;
+    DayRecords records_;
 };
 
 } // namespace timer

@@ -1,11 +1,8 @@
 #include "PasswordWindow.h"
 
-#include "installation/AccessHash.h"
-#include "platform/AccessPassword.h"
 #include "platform/ErrorBox.h"
 #include "platform/Fonts.h"
 
-#include <QByteArray>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QLabel>
@@ -119,15 +116,10 @@ void PasswordWindow::savePassword() {
         passwordEdit_->setFocus();
         return;
     }
-    // The UTF-8 bytes of what was typed, as the settings window checks them; the copy is wiped
-    // whether or not the hash could be stored.
-    QByteArray typed = passwordEdit_->text().toUtf8();
-    struct Wipe {
-        QByteArray& bytes;
-        ~Wipe() { platform::wipeSecret(bytes.data(), static_cast<std::size_t>(bytes.size())); }
-    } wipe{typed};
-    // False when another start set one meanwhile: that one stays, and a password is set.
-    installation::storeAccessPassword(std::string_view(typed.constData(), typed.size()));
+    emit passwordChosen(passwordEdit_->text());
+}
+
+void PasswordWindow::passwordStored() {
     passwordSet_ = true;
     passwordEdit_->clear();
     repeatEdit_->clear();

@@ -1,6 +1,7 @@
 // The window in which the user sets the access password of the settings when none is set, at
 // the first start of a timer installed from a package: the password twice, masked, and why it is
-// needed. Only the password's salted hash is stored (installation/AccessHash.h). Closed without
+// needed. It hands the password over through its signal, and whoever stores it says when it is
+// stored (the first start: installation/AccessHash.h keeps only its salted hash). Closed without
 // one, the timer runs on, its settings cannot be saved, and the next start asks again. It looks
 // like the timer's other small windows (SecondaryWindow).
 #pragma once
@@ -23,8 +24,12 @@ public:
     // password is set.
     bool ask();
     bool passwordSet() const { return passwordSet_; }
+    // The password chosen is set: the boxes are emptied and the window closes.
+    void passwordStored();
 
 signals:
+    // Both boxes hold this same password, to be stored; the window stays until passwordStored().
+    void passwordChosen(const QString& password);
     // The window was closed, with a password set or without.
     void closed();
 
@@ -32,7 +37,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // "Сохранить": stores the password when both boxes hold the same one; otherwise says why
+    // "Сохранить": hands the password over when both boxes hold the same one; otherwise says why
     // not.
     void savePassword();
     void showProblem(const char* text);

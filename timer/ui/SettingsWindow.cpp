@@ -65,11 +65,11 @@ QLineEdit* SettingsWindow::labelledEdit(const char* name, const char* label, int
 }
 
 void SettingsWindow::copySettings(const LineList& settings) {
-    workPeriodEdit_->setText(platform::fromCp1251(settings.lineAt(WorkPeriodLine)));
-    breakEdit_->setText(platform::fromCp1251(settings.lineAt(BreakLine)));
-    breakfastEdit_->setText(platform::fromCp1251(settings.lineAt(BreakfastLine)));
-    lunchEdit_->setText(platform::fromCp1251(settings.lineAt(LunchLine)));
-    dinnerEdit_->setText(platform::fromCp1251(settings.lineAt(DinnerLine)));
+    workPeriodEdit_->setText(platform::fromCp1251(settings.lineAt(common::WorkPeriodLine)));
+    breakEdit_->setText(platform::fromCp1251(settings.lineAt(common::BreakLine)));
+    breakfastEdit_->setText(platform::fromCp1251(settings.lineAt(common::BreakfastLine)));
+    lunchEdit_->setText(platform::fromCp1251(settings.lineAt(common::LunchLine)));
+    dinnerEdit_->setText(platform::fromCp1251(settings.lineAt(common::DinnerLine)));
 }
 
 void SettingsWindow::save() {

@@ -2,6 +2,10 @@
 // uninstaller. The programs never look files up relative to where they were started.
 #pragma once
 
+// The ten sounds (WorkReminderSound...DinnerSound) and their order (Sounds), generated from the
+// one list of them (install/sounds/sounds.list).
+#include "common/Sounds.h"
+
 #include <array>
 #include <string_view>
 
@@ -16,25 +20,9 @@ inline constexpr std::string_view TimerProgram = "C:\\Program Files\\ZUL\\VAROZ\
 inline constexpr std::string_view UninstallerProgram = "C:\\Program Files\\ZUL\\VAROZ\\Quorp.exe";
 inline constexpr std::string_view ReportProgram = "C:\\Program Files\\ZUL\\VAROZ\\varoz-report";
 
-// The salted hash of the access password that guards the settings. The installation writes it;
-// the programs only read it.
+// The salted hash of the access password that guards the settings: in the programs only
+// installation::AccessHash writes and checks it; scripts/install writes it in the same form.
 inline constexpr std::string_view AccessHashFile = "C:\\Program Files\\ZUL\\VAROZ\\access.hash";
-
-// The ten sounds, in the order the main window opens them.
-inline constexpr std::string_view WorkReminderSound = "C:\\Program Files\\ZUL\\VAROZ\\msetv.wav";
-inline constexpr std::string_view BreakReminderSound = "C:\\Program Files\\ZUL\\VAROZ\\msptv.wav";
-inline constexpr std::string_view EndOfDaySound = "C:\\Program Files\\ZUL\\VAROZ\\msond.wav";
-inline constexpr std::string_view MorningSound = "C:\\Program Files\\ZUL\\VAROZ\\gm.wav";
-inline constexpr std::string_view DaySound = "C:\\Program Files\\ZUL\\VAROZ\\gd.wav";
-inline constexpr std::string_view EveningSound = "C:\\Program Files\\ZUL\\VAROZ\\ge.wav";
-inline constexpr std::string_view NightSound = "C:\\Program Files\\ZUL\\VAROZ\\gn.wav";
-inline constexpr std::string_view BreakfastSound = "C:\\Program Files\\ZUL\\VAROZ\\bf.wav";
-inline constexpr std::string_view LunchSound = "C:\\Program Files\\ZUL\\VAROZ\\d.wav";
-inline constexpr std::string_view DinnerSound = "C:\\Program Files\\ZUL\\VAROZ\\s.wav";
-inline constexpr std::array<std::string_view, 10> Sounds = {
-    WorkReminderSound, BreakReminderSound, EndOfDaySound,  MorningSound, DaySound,
-    EveningSound,      NightSound,         BreakfastSound, LunchSound,   DinnerSound,
-};
 
 // What the uninstaller deletes, in this order: the timer's own files, then what the installation
 // added beside them since (the report, whose menu entry leaves with it, and the access hash). Not

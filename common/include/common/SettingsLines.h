@@ -4,6 +4,8 @@
 // reads the stored date, to place the day history's total.
 #pragma once
 
+namespace common {
+
 enum SettingsLine : long long {
     // How long a work session runs before its reminders come.
     WorkPeriodLine = 1,
@@ -15,3 +17,5 @@ enum SettingsLine : long long {
     LunchLine = 5,
     DinnerLine = 6,
 };
+
+} // namespace common

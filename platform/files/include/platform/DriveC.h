@@ -10,6 +10,10 @@
 
 namespace platform {
 
+// The environment variable that names the drive C: folder; a program started by these programs
+// gets it with the folder they use.
+inline constexpr char DriveCVariable[] = "VAROZ_DRIVE_C";
+
 // The host folder that stands for drive C:, always absolute: a relative VAROZ_DRIVE_C is taken
 // from the working directory the first time it is read, and that folder stays the drive C:
 // folder for as long as the variable keeps that value.

@@ -24,10 +24,10 @@ std::string workingDirectoryOf(std::string_view programPath);
 // 2n+1 backslashes and a quote give n backslashes and a literal quote.
 std::vector<std::string> splitCommandLine(std::string_view commandLine);
 
-// Starts the program with the command line and working directory built as above, with this
-// program's environment and no other open file, and waits until it has ended. True when it was
-// started (it has then also ended); false, with nothing reported, when it could not be started.
-// Its exit status is not read.
+// Starts the program with the command line and working directory built as above, as
+// platform/process/ProgramStart.h says (this program's environment, no other open file), and waits
+// until it has ended. True when it was started (it has then also ended); false, with nothing
+// reported, when it could not be started. Its exit status is not read.
 bool runAndWait(std::string_view programPath, std::string_view parameters);
 
 } // namespace platform

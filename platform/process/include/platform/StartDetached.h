@@ -1,9 +1,7 @@
 // Starting another program that lives on by itself: the timer's menu starts the history report,
-// and the command line starts the timer when none runs. No shell in between; the program gets
-// this program's environment (with an absolute drive C: folder), a session of its own, every
-// signal at its default, /dev/null for its standard streams (so that a caller reading this
-// program's output is not kept waiting by it) and no other open file. Its end is not awaited
-// and it is never this program's child for long, so it leaves no zombie behind.
+// and the command line starts the timer when none runs. It gets a session of its own and
+// /dev/null for its standard streams, as platform/process/ProgramStart.h says with what
+// every started program gets. Its end is not awaited, and it leaves no zombie behind.
 #pragma once
 
 #include <filesystem>
@@ -18,8 +16,5 @@ bool startDetached(const std::filesystem::path& program,
 
 // Starts the program named by a "C:\..." path, in its own folder.
 bool startDetached(std::string_view windowsProgramPath);
-
-// The file of the program that runs now.
-std::filesystem::path ownProgram();
 
 } // namespace platform

@@ -1,0 +1,125 @@
+#include "ProgramStart.h"
+
+#include "platform/DriveC.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <string_view>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace platform::process {
+
+namespace {
+
+// What posix_spawn is given, freed however the start ends.
+struct Spawn {
+    Spawn() {
+        posix_spawn_file_actions_init(&actions);
+        posix_spawnattr_init(&attributes);
+    }
+    ~Spawn() {
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+    }
+    Spawn(const Spawn&) = delete;
+    Spawn& operator=(const Spawn&) = delete;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+};
+
+// This program's environment with the drive C: folder this program uses, always absolute: the
+// started program may run in another working directory, and may not work the default out from
+// the same variables (a relative HOME).
+std::vector<std::string> childEnvironment() {
+    const std::string setting = std::string(DriveCVariable) + "=";
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable; ++variable)
+        if (!std::string_view(*variable).starts_with(setting))
+            variables.emplace_back(*variable);
+    variables.push_back(setting + driveCRoot().string());
+    return variables;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (auto& text : texts)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+bool prepare(Spawn& spawn, const std::optional<std::filesystem::path>& workingDirectory, Tie tie) {
+    if (workingDirectory &&
+        posix_spawn_file_actions_addchdir_np(&spawn.actions, workingDirectory->c_str()) != 0)
+        return false;
+    if (tie == Tie::Detached) {
+        for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+            if (posix_spawn_file_actions_addopen(&spawn.actions, stream, "/dev/null",
+                                                 stream == STDIN_FILENO ? O_RDONLY : O_WRONLY,
+                                                 0) != 0)
+                return false;
+    }
+    if (posix_spawn_file_actions_addclosefrom_np(&spawn.actions, 3) != 0)
+        return false;
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&spawn.attributes, &none);
+    posix_spawnattr_setsigdefault(&spawn.attributes, &all);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (tie == Tie::Detached)
+        flags |= POSIX_SPAWN_SETSID;
+    posix_spawnattr_setflags(&spawn.attributes, flags);
+    return true;
+}
+
+} // namespace
+
+bool startProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                  const std::optional<std::filesystem::path>& workingDirectory, Tie tie) {
+    Spawn spawn;
+    if (!prepare(spawn, workingDirectory, tie))
+        return false;
+    std::vector<std::string> argvTexts{program.string()};
+    argvTexts.insert(argvTexts.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv = pointersTo(argvTexts);
+    std::vector<std::string> environment = childEnvironment();
+    std::vector<char*> envp = pointersTo(environment);
+
+    if (tie == Tie::Awaited) {
+        pid_t child = 0;
+        if (posix_spawn(&child, program.c_str(), &spawn.actions, &spawn.attributes, argv.data(),
+                        envp.data()) != 0)
+            return false;
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        return true;
+    }
+
+    // A child in between starts the program and ends at once: the program becomes the init
+    // process's, which reaps it. Everything the child needs is made before the fork.
+    const pid_t middle = ::fork();
+    if (middle < 0)
+        return false;
+    if (middle == 0) {
+        pid_t started = 0;
+        const int result = posix_spawn(&started, program.c_str(), &spawn.actions, &spawn.attributes,
+                                       argv.data(), envp.data());
+        ::_exit(result == 0 ? 0 : 1);
+    }
+    int status = 0;
+    while (::waitpid(middle, &status, 0) < 0)
+        if (errno != EINTR)
+            return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace platform::process

@@ -1,4 +1,5 @@
 #include "platform/DesktopSession.h"
+#include "TestSupport.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -9,26 +10,7 @@
 
 namespace {
 
-// Sets or unsets an environment variable for one test and puts the old value back after it.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::optional<std::string>& value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        set(value);
-    }
-    ~ScopedVariable() { set(old_); }
-
-private:
-    void set(const std::optional<std::string>& value) {
-        if (value)
-            setenv(name_, value->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testing_support::ScopedVariable;
 
 struct PlatformCase {
     const char* name;

@@ -136,18 +136,18 @@ WorkingDirectory::~WorkingDirectory() {
     std::filesystem::current_path(previous_);
 }
 
-EnvironmentVariable::EnvironmentVariable(const char* name, const std::optional<std::string>& value)
+ScopedVariable::ScopedVariable(const char* name, const std::optional<std::string>& value)
     : name_(name) {
     if (const char* previous = std::getenv(name))
         previous_ = previous;
     set(value);
 }
 
-EnvironmentVariable::~EnvironmentVariable() {
+ScopedVariable::~ScopedVariable() {
     set(previous_);
 }
 
-void EnvironmentVariable::set(const std::optional<std::string>& value) const {
+void ScopedVariable::set(const std::optional<std::string>& value) const {
     if (value)
         setenv(name_, value->c_str(), 1);
     else

@@ -89,12 +89,12 @@ private:
 
 // A variable of the environment set to a value, or unset (none), for the lifetime of the
 // object; then as it was.
-class EnvironmentVariable {
+class ScopedVariable {
 public:
-    EnvironmentVariable(const char* name, const std::optional<std::string>& value);
-    ~EnvironmentVariable();
-    EnvironmentVariable(const EnvironmentVariable&) = delete;
-    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+    ScopedVariable(const char* name, const std::optional<std::string>& value);
+    ~ScopedVariable();
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
 
 private:
     void set(const std::optional<std::string>& value) const;

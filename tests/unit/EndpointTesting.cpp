@@ -56,20 +56,4 @@ bool send(int fd, const std::string& bytes) {
     return ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
 }
 
-ScopedVariable::ScopedVariable(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* previous = std::getenv(name))
-        previous_ = previous;
-    if (value)
-        setenv(name, value->c_str(), 1);
-    else
-        unsetenv(name);
-}
-
-ScopedVariable::~ScopedVariable() {
-    if (previous_)
-        setenv(name_, previous_->c_str(), 1);
-    else
-        unsetenv(name_);
-}
-
 } // namespace endpoint_testing

@@ -1,5 +1,5 @@
-// What the tests of the endpoint share: the requests a server took, a client's raw connection,
-// and environment variables set for a test.
+// What the tests of the endpoint share: the requests a server took and a client's raw
+// connection.
 #pragma once
 
 #include "platform/RequestServer.h"
@@ -39,18 +39,5 @@ private:
 int connectTo(const std::filesystem::path& socket);
 // Writes the bytes on the connection; whether all went.
 bool send(int fd, const std::string& bytes);
-
-// An environment variable set, or unset, for the lifetime of the object.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, std::optional<std::string> value);
-    ~ScopedVariable();
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
 
 } // namespace endpoint_testing

@@ -37,6 +37,7 @@ using endpoint_testing::QuitLine;
 using endpoint_testing::RaiseLine;
 using endpoint_testing::send;
 using endpoint_testing::Taken;
+using testing_support::makeDeadSocket;
 
 const QString Title = QStringLiteral("VAROZ");
 
@@ -46,17 +47,6 @@ bool postQuit(const QString& title = Title) {
 
 bool postRaise(const QString& title = Title) {
     return platform::RequestClient(title).post(RaiseLine);
-}
-
-// A socket file nobody listens on, as a killed program leaves it.
-void makeDeadSocket(const fs::path& path) {
-    fs::create_directories(path.parent_path());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ::close(fd);
 }
 
 // A process id that belonged to a process that has ended.

@@ -17,8 +17,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::EnvironmentVariable;
 using testing_support::readHost;
+using testing_support::ScopedVariable;
 using testing_support::TempDriveC;
 using testing_support::WorkingDirectory;
 
@@ -207,9 +207,9 @@ TEST_P(StartedProgram, IsGivenTheSameAbsoluteDriveCFolder) {
     const ChildDriveCCase& c = GetParam();
     TempDriveC drive;
     const fs::path seen = drive.root() / "seen.txt";
-    const EnvironmentVariable seenFile("SEEN_FILE", seen.string());
+    const ScopedVariable seenFile("SEEN_FILE", seen.string());
     const WorkingDirectory start(drive.root().parent_path());
-    std::optional<EnvironmentVariable> dataHome;
+    std::optional<ScopedVariable> dataHome;
     switch (c.setting) {
     case Setting::Absolute:
         break;

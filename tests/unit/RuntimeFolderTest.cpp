@@ -7,6 +7,7 @@
 #include "EndpointTarget.h"
 #include "EndpointTesting.h"
 #include "PrivateRuntimeDir.h"
+#include "TestSupport.h"
 #include "platform/RequestClient.h"
 #include "platform/RequestServer.h"
 #include "platform/SingleInstanceLock.h"
@@ -25,8 +26,9 @@ namespace fs = std::filesystem;
 using endpoint_testing::EndpointTarget;
 using endpoint_testing::PrivateRuntimeDir;
 using endpoint_testing::QuitLine;
-using endpoint_testing::ScopedVariable;
 using endpoint_testing::Taken;
+using testing_support::ScopedVariable;
+using testing_support::writeHost;
 
 const QString Title = QStringLiteral("VAROZ");
 
@@ -131,11 +133,6 @@ fs::path deepFolder(const fs::path& base, std::size_t length) {
     return folder;
 }
 
-void writeFile(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 std::string folderFailure(const fs::path& folder, const char* reason) {
     return "Cannot use folder \"" + folder.string() + "\". " + reason;
 }
@@ -214,22 +211,22 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"FallbackIsAFile",
                    [](const Places& p) {
                        unsetenv("XDG_RUNTIME_DIR");
-                       writeFile(p.fallback(), "");
+                       writeHost(p.fallback(), "");
                    },
                    [](const Places& p) { return p.homePlace(); },
                    {}},
         FolderCase{"NoPlaceIsTheUsers",
                    [](const Places& p) {
                        unsetenv("XDG_RUNTIME_DIR");
-                       writeFile(p.fallback(), "");
+                       writeHost(p.fallback(), "");
                        fs::create_directories(p.homePlace().parent_path());
-                       writeFile(p.homePlace(), "");
+                       writeHost(p.homePlace(), "");
                    },
                    {},
                    [](const Places& p) { return folderFailure(p.homePlace(), "Not a directory"); }},
         FolderCase{"LockIsALink",
                    [](const Places& p) {
-                       writeFile(p.runtime / "lock", "");
+                       writeHost(p.runtime / "lock", "");
                        fs::create_symlink(p.runtime / "lock", ownEndpoints(p) / "VAROZ.lock");
                    },
                    {},
@@ -243,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"LockOfAnotherUser",
                    [](const Places& p) {
                        const fs::path lock = ownEndpoints(p) / "VAROZ.lock";
-                       writeFile(lock, "");
+                       writeHost(lock, "");
                        ASSERT_EQ(::chown(lock.c_str(), OtherUser, OtherUser), 0);
                    },
                    {},
@@ -267,7 +264,7 @@ TEST_F(HostileRuntimeFolder, NothingIsPutWhereAPlantedLinkLeads) {
 // Here the user's own file stands in for what the other user left, which only root could make.
 TEST_F(HostileRuntimeFolder, AProgramInAPlaceFreedLaterStillFindsTheTimerInTheNext) {
     unsetenv("XDG_RUNTIME_DIR");
-    writeFile(places.fallback(), "");
+    writeHost(places.fallback(), "");
     platform::SingleInstanceLock first(Title);
     ASSERT_TRUE(first.held());
     platform::RequestServer server(Title);

@@ -1,4 +1,5 @@
 #include "LineList.h"
+#include "LineChange.h"
 #include "TestSupport.h"
 #include "platform/Errors.h"
 
@@ -212,6 +213,96 @@ TEST(LineList, DisplayLineIsTheLineOfTheDisplayText) {
     EXPECT_EQ(list.displayLine(2).size(), static_cast<qsizetype>(longLine.size()));
     EXPECT_TRUE(list.displayLine(-1).isEmpty());
     EXPECT_TRUE(list.displayLine(list.lineCount()).isEmpty());
+}
+
+// Where each line starts in the displayed text, and which line holds a character of it, as a
+// screen reader asks of the view: every offset of the text against the text itself.
+TEST(LineList, DisplayOffsetsAreThoseOfTheDisplayText) {
+    for (const std::string& text :
+         {crlf({"\xC4\xE5\xED\xFC", "", "0:10:00", ""}), std::string(), crlf({"a", "b"})}) {
+        const LineList list(text);
+        const QString shown = list.displayText();
+        EXPECT_EQ(list.displayOffset(list.lineCount()), shown.size());
+        for (int line = 0; line < list.lineCount(); ++line)
+            EXPECT_EQ(shown.mid(list.displayOffset(line), list.displayLine(line).size()),
+                      list.displayLine(line))
+                << line;
+        for (qsizetype offset = 0; offset <= shown.size(); ++offset)
+            EXPECT_EQ(list.lineAtDisplayOffset(offset),
+                      std::min<long long>(shown.left(offset).count(QLatin1Char('\n')),
+                                          list.lineCount() - 1))
+                << offset;
+        EXPECT_EQ(list.lineAtDisplayOffset(-5), 0);
+        EXPECT_EQ(list.lineAtDisplayOffset(shown.size() + 5), list.lineCount() - 1);
+    }
+    // A break written into a line is part of that line.
+    LineList written(crlf({"3", "x", "c"}));
+    written.replaceLine(1, "a\r\nb");
+    EXPECT_EQ(written.displayOffset(2), written.displayText().indexOf(QLatin1Char('c')));
+    EXPECT_EQ(written.lineAtDisplayOffset(written.displayText().indexOf(QLatin1Char('b'))), 1);
+}
+
+// What a view tells a screen reader of a change: the lines replaced and their replacement.
+struct ChangeCase {
+    const char* name;
+    std::string before;
+    std::string after;
+    int firstLine;
+    int removedLines;
+    int insertedLines;
+    int position;
+    QString removed;
+    QString inserted;
+    int writtenLine;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LineChanges : public testing::TestWithParam<ChangeCase> {};
+
+TEST_P(LineChanges, AreWholeLinesAtTheirPlaceInTheDisplayedText) {
+    const ChangeCase& c = GetParam();
+    const std::optional<LineChange> change = lineChange(c.before, c.after);
+    ASSERT_TRUE(change.has_value());
+    EXPECT_EQ(change->firstLine, c.firstLine);
+    EXPECT_EQ(change->removedLines, c.removedLines);
+    EXPECT_EQ(change->insertedLines, c.insertedLines);
+    EXPECT_EQ(change->position, c.position);
+    EXPECT_EQ(change->removed.toStdString(), c.removed.toStdString());
+    EXPECT_EQ(change->inserted.toStdString(), c.inserted.toStdString());
+    EXPECT_EQ(change->writtenLine, c.writtenLine);
+    // Applied to the text before, the change gives the text after.
+    QString shown = LineList(c.before).displayText();
+    shown.replace(change->position, change->removed.size(), change->inserted);
+    EXPECT_EQ(shown, LineList(c.after).displayText());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineList, LineChanges,
+    testing::Values(
+        ChangeCase{"StopWritesATotal", crlf({"0", "", ""}), crlf({"0", "0:10:00", ""}), 1, 1, 1, 2,
+                   QStringLiteral("\n"), QStringLiteral("0:10:00\n"), 1},
+        ChangeCase{"ThenTheCountInLineZero", crlf({"0", "0:10:00", ""}), crlf({"1", "0:10:00", ""}),
+                   0, 1, 1, 0, QStringLiteral("0\n"), QStringLiteral("1\n"), 0},
+        ChangeCase{"TheLastLine", crlf({"a", "b"}), crlf({"a", "c"}), 1, 1, 1, 2,
+                   QStringLiteral("b"), QStringLiteral("c"), 1},
+        ChangeCase{"EmptyLinesAddedAtTheEnd", crlf({"1", ""}), crlf({"1", "", "", ""}), 1, 0, 2, 2,
+                   QString(), QStringLiteral("\n\n"), 1},
+        ChangeCase{"ADayAfreshFromTheTemplate", crlf({"3", "0:10", "0:20", "0:30", "", ""}),
+                   crlf({"0", "", "", "", "", ""}), 0, 4, 4, 0,
+                   QStringLiteral("3\n0:10\n0:20\n0:30\n"), QStringLiteral("0\n\n\n\n"), 0},
+        ChangeCase{"ALineBetween", crlf({"a", "c"}), crlf({"a", "b", "c"}), 1, 0, 1, 2, QString(),
+                   QStringLiteral("b\n"), 1},
+        ChangeCase{"CountedInDecodedCharacters", crlf({"\xC4\xE5\xED\xFC", "x"}),
+                   crlf({"\xC4\xE5\xED\xFC", "\xF3"}), 1, 1, 1, 5, QStringLiteral("x"),
+                   QStringLiteral("у"), 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LineList, TheSameTextIsNoChange) {
+    EXPECT_FALSE(lineChange(crlf({"1", "0:10:00"}), crlf({"1", "0:10:00"})).has_value());
+    EXPECT_FALSE(lineChange("", "").has_value());
 }
 
 } // namespace

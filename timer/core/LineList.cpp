@@ -124,4 +124,28 @@ QString LineList::displayLine(long long index) const {
     return platform::fromCp1251(line(static_cast<std::size_t>(index)));
 }
 
+long long LineList::displayOffset(long long index) const {
+    if (index <= 0)
+        return 0;
+    // Each break before a line is one '\n' in place of CR LF.
+    if (index >= lineCount())
+        return static_cast<long long>(text_.size()) - (lineCount() - 1);
+    return static_cast<long long>(starts_[static_cast<std::size_t>(index)]) - index;
+}
+
+long long LineList::lineAtDisplayOffset(long long offset) const {
+    // Line starts in displayText() grow with the line, so the line is the last that starts at or
+    // before the offset.
+    long long first = 0;
+    long long past = lineCount();
+    while (past - first > 1) {
+        const long long middle = first + (past - first) / 2;
+        if (displayOffset(middle) <= offset)
+            first = middle;
+        else
+            past = middle;
+    }
+    return first;
+}
+
 } // namespace timer

@@ -69,6 +69,12 @@ public:
     // Line index decoded for display, whole, as displayText() has it; the empty text past the
     // last line. A view decodes only the lines it draws.
     QString displayLine(long long index) const;
+    // Where line index starts in displayText(), in characters; past the last line, the length of
+    // displayText(). Windows-1251 has one character for each byte.
+    long long displayOffset(long long index) const;
+    // The line that holds a character of displayText(), the '\n' after a line being its own;
+    // the last line for the end of the text or past it, the first before its start.
+    long long lineAtDisplayOffset(long long offset) const;
 
 signals:
     void changed();

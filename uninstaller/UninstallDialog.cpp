@@ -3,6 +3,7 @@
 #include "common/Identity.h"
 #include "common/InstallPaths.h"
 #include "common/TimerRequests.h"
+#include "platform/AccessibleWidgets.h"
 #include "platform/ErrorBox.h"
 #include "platform/Files.h"
 #include "platform/Fonts.h"
@@ -11,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -26,9 +28,12 @@ const QString TimerTitle = QString::fromLatin1(common::identity::TimerTitle);
 const QString Question = QStringLiteral("Вы действительно хотите удалить программу? ");
 const QString ProgressText = QStringLiteral("  У  д  а  л  е  н  и  е . . . ");
 
-QPushButton* answerButton(QWidget* parent, const char* name, const QString& text, QRect geometry) {
+// name: what assistive technology says for the button, without the arrows of its text.
+QPushButton* answerButton(QWidget* parent, const char* name, const QString& text,
+                          const QString& accessibleName, QRect geometry) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
+    button->setAccessibleName(accessibleName);
     button->setGeometry(geometry);
     button->setFont(platform::layoutFont(24, true));
     // Enter answers with the focused button, as Space does.
@@ -39,8 +44,10 @@ QPushButton* answerButton(QWidget* parent, const char* name, const QString& text
 } // namespace
 
 UninstallDialog::UninstallDialog(QWidget* parent) : QWidget(parent, platform::ToolWindowFlags) {
+    platform::giveAccessibleRole(staticMetaObject, QAccessible::Dialog);
     setObjectName(QStringLiteral("UninstallDialog"));
     setWindowTitle(QStringLiteral("Удаление ZULTimer"));
+    setAccessibleDescription(QStringLiteral("Удаление программы VAROZ"));
     setFixedSize(424, 126);
     move(314, 276);
     setFont(platform::layoutFont(11, false));
@@ -58,9 +65,12 @@ UninstallDialog::UninstallDialog(QWidget* parent) : QWidget(parent, platform::To
     question_->setPalette(yellow);
     question_->adjustSize();
 
-    noButton_ = answerButton(this, "noButton", QStringLiteral("< НЕТ"), {88, 56, 97, 41});
-    yesButton_ = answerButton(this, "yesButton", QStringLiteral("ДА >"), {248, 56, 97, 41});
-    doneButton_ = answerButton(this, "doneButton", QStringLiteral("Удалено"), {144, 32, 137, 65});
+    noButton_ = answerButton(this, "noButton", QStringLiteral("< НЕТ"), QStringLiteral("Нет"),
+                             {88, 56, 97, 41});
+    yesButton_ = answerButton(this, "yesButton", QStringLiteral("ДА >"), QStringLiteral("Да"),
+                              {248, 56, 97, 41});
+    doneButton_ = answerButton(this, "doneButton", QStringLiteral("Удалено"),
+                               QStringLiteral("Удалено"), {144, 32, 137, 65});
     doneButton_->hide();
     setTabOrder(noButton_, yesButton_);
     setTabOrder(yesButton_, doneButton_);
@@ -105,6 +115,14 @@ void UninstallDialog::removeInstallation() {
     question_->hide();
     // The removal has done its work: no later tick runs it again.
     countdownTimer_->stop();
+}
+
+// Escape closes the dialog as its close box does.
+void UninstallDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        close();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void UninstallDialog::closeEvent(QCloseEvent* event) {

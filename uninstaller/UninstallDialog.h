@@ -1,7 +1,7 @@
 // The uninstaller's one window, which is also its main window. It asks whether the timer is to
 // be removed; on "ДА >" it asks a running timer to quit, shows the progress text and waits five
 // seconds (RemovalCountdown), then deletes the timer's sixteen installed files and shows
-// "Удалено". Closing it in any state ends the program.
+// "Удалено". Closing it in any state ends the program; Escape closes it as the close box does.
 #pragma once
 
 #include "RemovalCountdown.h"
@@ -26,6 +26,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // "ДА >": asks the timer to quit and starts the countdown.

@@ -1,4 +1,5 @@
 // The bar chart of day totals in the report window; it paints as the exported images do.
+// Assistive technology reads it as a chart whose description lists the days with work.
 #pragma once
 
 #include "History.h"

@@ -5,6 +5,8 @@
 #include "DayChart.h"
 #include "DayChartWidget.h"
 #include "common/Identity.h"
+#include "platform/AccessibleWidgets.h"
+#include "platform/FocusedButton.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
@@ -46,15 +49,18 @@ QString monthText(QDate first) {
     return QStringLiteral("%1 %2").arg(name).arg(first.year());
 }
 
-QTableWidget* newTable(const QString& period, const QString& objectName) {
+QTableWidget* newTable(const QString& period, const QString& objectName, const QString& name) {
     auto* table = new QTableWidget(0, 2);
     table->setObjectName(objectName);
+    table->setAccessibleName(name);
     table->setHorizontalHeaderLabels({period, QStringLiteral("Время")});
     table->verticalHeader()->hide();
     table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::NoSelection);
+    // Tab moves on to the next control; the arrow keys go through the cells.
+    table->setTabKeyNavigation(false);
     return table;
 }
 
@@ -76,6 +82,13 @@ QLabel* newValue(const QString& objectName) {
     return label;
 }
 
+// A caption that names its field for assistive technology.
+QLabel* captionOf(const QString& text, QWidget* field) {
+    auto* caption = new QLabel(text);
+    caption->setBuddy(field);
+    return caption;
+}
+
 QDateEdit* newDateEdit(QDate date, const QString& objectName) {
     auto* edit = new QDateEdit(date);
     edit->setObjectName(objectName);
@@ -88,7 +101,9 @@ QDateEdit* newDateEdit(QDate date, const QString& objectName) {
 
 ReportWindow::ReportWindow(History history, DateRange range, QWidget* parent)
     : QWidget(parent), history_(std::move(history)) {
+    platform::giveAccessibleRole(staticMetaObject, QAccessible::Window);
     setWindowTitle(Title);
+    setAccessibleDescription(QStringLiteral("Работа по дням, неделям и месяцам за период"));
 
     fromEdit_ = newDateEdit(range.from, QStringLiteral("from"));
     toEdit_ = newDateEdit(range.to, QStringLiteral("to"));
@@ -96,9 +111,9 @@ ReportWindow::ReportWindow(History history, DateRange range, QWidget* parent)
     auto* pngButton = new QPushButton(QStringLiteral("Сохранить PNG…"));
     auto* svgButton = new QPushButton(QStringLiteral("Сохранить SVG…"));
     auto* rangeRow = new QHBoxLayout;
-    rangeRow->addWidget(new QLabel(QStringLiteral("Период: с")));
+    rangeRow->addWidget(captionOf(QStringLiteral("Период: с"), fromEdit_));
     rangeRow->addWidget(fromEdit_);
-    rangeRow->addWidget(new QLabel(QStringLiteral("по")));
+    rangeRow->addWidget(captionOf(QStringLiteral("по"), toEdit_));
     rangeRow->addWidget(toEdit_);
     rangeRow->addStretch();
     rangeRow->addWidget(csvButton);
@@ -107,8 +122,10 @@ ReportWindow::ReportWindow(History history, DateRange range, QWidget* parent)
 
     chart_ = new DayChartWidget;
 
-    weekTable_ = newTable(QStringLiteral("Неделя"), QStringLiteral("weeks"));
-    monthTable_ = newTable(QStringLiteral("Месяц"), QStringLiteral("months"));
+    weekTable_ = newTable(QStringLiteral("Неделя"), QStringLiteral("weeks"),
+                          QStringLiteral("Итоги по неделям"));
+    monthTable_ = newTable(QStringLiteral("Месяц"), QStringLiteral("months"),
+                           QStringLiteral("Итоги по месяцам"));
     totalLabel_ = newValue(QStringLiteral("total"));
     workingDaysLabel_ = newValue(QStringLiteral("workingDays"));
     averageLabel_ = newValue(QStringLiteral("average"));
@@ -156,6 +173,11 @@ ReportWindow::ReportWindow(History history, DateRange range, QWidget* parent)
                       QStringLiteral("SVG (*.svg)"), &ReportWindow::saveSvg);
     });
     showRange();
+}
+
+void ReportWindow::keyPressEvent(QKeyEvent* event) {
+    if (!platform::pressFocusedButton(this, event))
+        QWidget::keyPressEvent(event);
 }
 
 DateRange ReportWindow::range() const {

@@ -27,6 +27,10 @@ public:
     bool savePng(const QString& path);
     bool saveSvg(const QString& path);
 
+protected:
+    // Return presses the focused button, as Space does.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void showRange();
     void chooseAndSave(const QString& title, const QString& name, const QString& filter,

@@ -1,9 +1,11 @@
 // The box that shows a line list, as a real widget: scrolling by line through a list of the
-// files' largest size, wrapping, following a change of the list, and selecting and copying lines.
+// files' largest size, wrapping, following a change of the list (the user's place kept, the line
+// just written shown), and selecting and copying lines.
 #include "LineListView.h"
 #include "LineList.h"
 #include "QtPrinters.h"
 #include "TestSupport.h"
+#include "platform/Fonts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -195,34 +198,104 @@ TEST(LineListView, LongLineWrapsIntoRowsThatPushTheNextLineDown) {
     EXPECT_LT(pointOf(longView, 1).y(), narrowNext);
 }
 
-TEST(LineListView, ChangeOfTheListShowsItsTextFromTheTop) {
+// The changes of one turn of the event loop are over: what a Stop writes is written.
+void settle() {
+    QCoreApplication::sendPostedEvents();
+}
+
+// A user reading a long history keeps the place and the selection when a line is written far
+// from them, as the day's rollover writes the closed day at the end and the count in line 0.
+TEST(LineListView, ChangeKeepsTheUsersPlaceAndSelection) {
     LineList list(numberedLines(1000));
     LineListView view(list);
     showAt(view, QSize(200, 300));
-    QTest::keyClick(&view, Qt::Key_End);
-    drag(view, pointOf(view, 990), pointOf(view, 995));
-    ASSERT_GT(view.firstVisibleLine(), 0);
+    view.verticalScrollBar()->setValue(499);
+    QTest::keyClick(&view, Qt::Key_Down);
+    ASSERT_EQ(view.firstVisibleLine(), 500);
+    drag(view, pointOf(view, 505), pointOf(view, 507));
+    ASSERT_EQ(view.selectedText(), QStringLiteral("line 505\nline 506\nline 507"));
 
+    list.replaceLine(999, "15.12.2026  -  8:00:00");
+    list.replaceLine(0, "1000");
+    settle();
+    EXPECT_EQ(view.firstVisibleLine(), 500);
+    EXPECT_EQ(drawnLines(view).front(), 500);
+    EXPECT_EQ(view.selectedText(), QStringLiteral("line 505\nline 506\nline 507"));
+    EXPECT_EQ(view.verticalScrollBar()->maximum(), 1000 - linesThatFit(view));
+
+    // A new text shorter than the place: its last page, the selection gone with its lines; drawn
+    // as a box made on the new text.
     list.setText(crlf({"\xC4\xE5\xED\xFC", "new"})); // "День"
+    settle();
     EXPECT_EQ(view.firstVisibleLine(), 0);
     EXPECT_EQ(view.verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(drawnLines(view), (std::vector<int>{0, 1}));
     EXPECT_EQ(view.toPlainText(), QStringLiteral("День\nnew"));
     EXPECT_TRUE(view.selectedText().isEmpty());
-    // Drawn as a box that was made on the new text.
     LineList fresh(list.text());
     LineListView freshView(fresh);
     showAt(freshView, QSize(200, 300));
     EXPECT_EQ(view.viewport()->grab().toImage(), freshView.viewport()->grab().toImage());
+}
 
-    // A change of one line, as the day's rollover makes, also goes back to the top.
-    LineList history(numberedLines(1000));
-    LineListView historyView(history);
-    showAt(historyView, QSize(200, 300));
-    historyView.verticalScrollBar()->setValue(500);
-    history.replaceLine(0, "1");
-    EXPECT_EQ(historyView.firstVisibleLine(), 0);
-    EXPECT_EQ(historyView.lineAt(pointOf(historyView, 0)), 0);
+// The main window's day history: 161 x 33 pixels, less than two lines. Each Stop writes the new
+// total into the next line and then the count into line 0; the total is what the box shows, as
+// a text box shows a line the program has just written.
+TEST(LineListView, StopShowsTheTotalJustWrittenInTheTwoLineDayBox) {
+    LineList day(LineList::emptyLines(215, crlf({"1", "0:10:00"})));
+    LineListView view(day);
+    view.setFont(platform::layoutFont(11, true));
+    showAt(view, QSize(161, 33));
+    ASSERT_LT(linesThatFit(view), 3);
+    for (int session = 2; session <= 5; ++session) {
+        const std::string total = "0:" + std::to_string(session) + "0:00";
+        day.replaceLine(session, total);
+        day.replaceLine(0, std::to_string(session));
+        settle();
+        EXPECT_TRUE(view.isLineInSight(session)) << session;
+        const std::vector<int> drawn = drawnLines(view);
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), session), drawn.end()) << session;
+    }
+    // The rollover's fresh day from the template: its count in line 0 is what was written.
+    day.setText(LineList::emptyLines(216, "0"));
+    settle();
+    EXPECT_EQ(view.firstVisibleLine(), 0);
+}
+
+// Scrolled away by the user (keys or the wheel), the box stays where the user put it; brought
+// back to the line last written, it follows the writing again.
+TEST(LineListView, BoxFollowsTheWritingUntilTheUserScrollsAway) {
+    LineList list(numberedLines(1000));
+    for (int line = 900; line < 1000; ++line)
+        list.replaceLine(line, "");
+    LineListView view(list);
+    showAt(view, QSize(200, 300));
+    settle();
+    view.verticalScrollBar()->setValue(0);
+
+    list.replaceLine(900, "written");
+    settle();
+    EXPECT_TRUE(view.isLineInSight(900));
+    const int following = view.firstVisibleLine();
+    EXPECT_EQ(following, 900 - linesThatFit(view) + 1);
+
+    // A wheel notch up: the user's place from now on.
+    const QPoint at = pointOf(view, following);
+    QWheelEvent notch(at, view.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.viewport(), &notch);
+    const int usersPlace = view.firstVisibleLine();
+    ASSERT_LT(usersPlace, following);
+    list.replaceLine(901, "written too");
+    settle();
+    EXPECT_EQ(view.firstVisibleLine(), usersPlace);
+
+    // Down to where line 901 shows: following again.
+    while (!view.isLineInSight(901) && view.firstVisibleLine() < 990)
+        QTest::keyClick(&view, Qt::Key_Down);
+    list.replaceLine(905, "and more");
+    settle();
+    EXPECT_TRUE(view.isLineInSight(905));
 }
 
 TEST(LineListView, DraggedLinesAreCopiedDecodedAndDrawnSelected) {

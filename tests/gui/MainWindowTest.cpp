@@ -48,19 +48,19 @@ TEST_F(MainWindowTest, StartsWithTheLayoutAndTodaysDate) {
     // Stored date not today: the total starts at zero.
     EXPECT_EQ(text(button("todayTotalButton")), "0:00:00");
     EXPECT_TRUE(errors.messages().empty());
-    // The keyboard order of the visible controls.
+    // The keyboard order of the visible controls, "История:" over the day history among them.
     std::vector<QWidget*> order;
     QWidget* w = button("startButton");
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 8; ++i) {
         do
             w = w->nextInFocusChain();
         while (!w->isVisible() || !(w->focusPolicy() & Qt::TabFocus));
         order.push_back(w);
     }
-    EXPECT_EQ(order,
-              (std::vector<QWidget*>{button("todayTotalButton"), control("dayHistoryView"),
-                                     button("clearDayButton"), button("settingsButton"),
-                                     button("informationButton"), button("uninstallButton")}));
+    EXPECT_EQ(order, (std::vector<QWidget*>{button("todayTotalButton"), control("historyLink"),
+                                            control("dayHistoryView"), button("clearDayButton"),
+                                            button("settingsButton"), button("informationButton"),
+                                            button("uninstallButton"), button("startButton")}));
 }
 
 TEST_F(MainWindowTest, RestoredTotalIsShownAtStartUp) {

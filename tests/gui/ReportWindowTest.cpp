@@ -1,14 +1,20 @@
 // The report window on real widgets: the range fields drive the sums, the chart and the CSV;
-// damaged lines are noted.
+// damaged lines are noted; the keyboard and a screen reader reach every control.
 #include "ReportWindow.h"
 #include "DayChartWidget.h"
 #include "TestSupport.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,6 +91,74 @@ TEST(ReportWindow, NotesSkippedLines) {
     const auto* note = window.findChild<QLabel*>(QStringLiteral("note"));
     EXPECT_TRUE(note->isVisibleTo(&window));
     EXPECT_EQ(note->text(), QStringLiteral("Пропущено повреждённых строк: 2"));
+}
+
+QString accessibleName(QWidget* widget) {
+    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+}
+
+QPushButton* buttonOf(const ReportWindow& window, const QString& text) {
+    for (QPushButton* button : window.findChildren<QPushButton*>())
+        if (button->text() == text)
+            return button;
+    ADD_FAILURE() << "no button " << text.toStdString();
+    return nullptr;
+}
+
+TEST(ReportWindow, KeyboardAndScreenReaderReachEveryControl) {
+    ReportWindow window(historyOf(crlf({"3", "30.11.2026  -  7:00:00", "01.12.2026  -  4:00:00",
+                                        "14.12.2026  -  8:30:00", ""}),
+                                  crlf({"1", "2:00:00", ""}), "15.12.2026"),
+                        {QDate(2026, 11, 30), QDate(2026, 12, 20)});
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* from = window.findChild<QDateEdit*>(QStringLiteral("from"));
+    auto* to = window.findChild<QDateEdit*>(QStringLiteral("to"));
+    auto* weeks = window.findChild<QTableWidget*>(QStringLiteral("weeks"));
+    auto* months = window.findChild<QTableWidget*>(QStringLiteral("months"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&window)->role(), QAccessible::Window);
+    EXPECT_EQ(accessibleName(from), QStringLiteral("Период: с"));
+    EXPECT_EQ(accessibleName(to), QStringLiteral("по"));
+    EXPECT_EQ(accessibleName(weeks), QStringLiteral("Итоги по неделям"));
+    EXPECT_EQ(accessibleName(months), QStringLiteral("Итоги по месяцам"));
+    QAccessibleInterface* chart =
+        QAccessible::queryAccessibleInterface(window.findChild<DayChartWidget*>());
+    EXPECT_EQ(chart->role(), QAccessible::Chart);
+    EXPECT_EQ(chart->text(QAccessible::Name), QStringLiteral("Работа по дням"));
+    EXPECT_EQ(chart->text(QAccessible::Description),
+              QStringLiteral("30.11.2026: 7:00:00; 01.12.2026: 4:00:00; 14.12.2026: 8:30:00; "
+                             "15.12.2026: 2:00:00"));
+
+    // Tab goes round the controls as they are read; a date field's parts and a table's cells
+    // are left to the arrow keys.
+    const std::vector<QWidget*> order{from,
+                                      to,
+                                      buttonOf(window, QStringLiteral("Сохранить CSV…")),
+                                      buttonOf(window, QStringLiteral("Сохранить PNG…")),
+                                      buttonOf(window, QStringLiteral("Сохранить SVG…")),
+                                      weeks,
+                                      months,
+                                      from};
+    from->setFocus(Qt::TabFocusReason);
+    std::vector<QWidget*> reached{QApplication::focusWidget()};
+    for (int key = 0; key < 30 && reached.size() < order.size(); ++key) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget() != reached.back())
+            reached.push_back(QApplication::focusWidget());
+    }
+    EXPECT_EQ(reached, order);
+
+    // Return presses a focused button as Space does: the file dialog comes, and is cancelled.
+    QPushButton* csv = buttonOf(window, QStringLiteral("Сохранить CSV…"));
+    csv->setFocus(Qt::TabFocusReason);
+    QSignalSpy clicks(csv, &QPushButton::clicked);
+    QTimer::singleShot(0, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    QTest::keyClick(csv, Qt::Key_Return);
+    EXPECT_EQ(clicks.count(), 1);
 }
 
 } // namespace

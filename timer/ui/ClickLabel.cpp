@@ -1,13 +1,53 @@
 #include "ClickLabel.h"
 
+#include "ClickLabelAccessible.h"
+#include "platform/AccessibleWidgets.h"
+
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
 
 namespace timer {
 
+ClickLabel::ClickLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    platform::makeAccessibleAs(staticMetaObject, [](QWidget* label) -> QAccessibleInterface* {
+        return new ClickLabelAccessible(static_cast<ClickLabel*>(label));
+    });
+    setFocusPolicy(Qt::TabFocus);
+}
+
 void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
+        activate();
     QLabel::mouseReleaseEvent(event);
+}
+
+void ClickLabel::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat())
+            activate();
+        event->accept();
+        break;
+    default:
+        QLabel::keyPressEvent(event);
+    }
+}
+
+void ClickLabel::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    // As a button: only while the window's focus has moved by the keyboard.
+    if (!(frame.state & QStyle::State_HasFocus) ||
+        !(frame.state & QStyle::State_KeyboardFocusChange))
+        return;
+    frame.backgroundColor = palette().color(backgroundRole());
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
 }
 
 } // namespace timer

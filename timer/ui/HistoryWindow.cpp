@@ -10,7 +10,8 @@
 namespace timer {
 
 HistoryWindow::HistoryWindow(const LineList& allTimeHistory, QWidget* parent)
-    : SecondaryWindow(QStringLiteral("И с т о р и я :"), QSize(192, 388), QPoint(-1, 0), parent) {
+    : SecondaryWindow(QStringLiteral("И с т о р и я :"), QStringLiteral("История за всё время"),
+                      QSize(192, 388), QPoint(-1, 0), parent) {
     setWindowIcon(timerIcon());
 
     auto* view = new LineListView(allTimeHistory, this);
@@ -20,10 +21,14 @@ HistoryWindow::HistoryWindow(const LineList& allTimeHistory, QWidget* parent)
     QPalette colours = view->palette();
     colours.setColor(QPalette::Base, colours.color(QPalette::ToolTipBase));
     view->setPalette(colours);
+    view->setAccessibleName(QStringLiteral("История за всё время"));
+    view->setAccessibleDescription(
+        QStringLiteral("Число записей, затем прошедшие дни с их общей работой"));
 
     auto* clearButton = new QPushButton(QStringLiteral("C"), this);
     clearButton->setObjectName(QStringLiteral("clearButton"));
     clearButton->setGeometry(168, 368, 17, 17);
+    clearButton->setAccessibleDescription(QStringLiteral("Очистить историю за всё время"));
     connect(clearButton, &QPushButton::clicked, this, &HistoryWindow::clearRequested);
 
     setTabOrder(view, clearButton);

@@ -11,8 +11,8 @@
 namespace timer {
 
 InformationWindow::InformationWindow(const LineList& readMe, QWidget* parent)
-    : SecondaryWindow(QStringLiteral("ZUL Information Window"), QSize(441, 352), std::nullopt,
-                      parent) {
+    : SecondaryWindow(QStringLiteral("ZUL Information Window"), QStringLiteral("Информация"),
+                      QSize(441, 352), std::nullopt, parent) {
     setWindowIcon(timerIcon());
 
     auto* heading = new QLabel(QStringLiteral("VAROZ - Информация"), this);
@@ -28,6 +28,8 @@ InformationWindow::InformationWindow(const LineList& readMe, QWidget* parent)
     QPalette colours = view->palette();
     colours.setColor(QPalette::Base, QColor(255, 251, 240));
     view->setPalette(colours);
+    // Named by the heading over it.
+    heading->setBuddy(view);
 }
 
 } // namespace timer

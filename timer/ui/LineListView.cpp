@@ -1,5 +1,10 @@
 #include "LineListView.h"
 
+#include "LineChange.h"
+#include "LineListAccessible.h"
+#include "platform/AccessibleWidgets.h"
+
+#include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -12,6 +17,7 @@
 #include <QtMath>
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace timer {
 
@@ -23,26 +29,68 @@ constexpr qreal Margin = 4;
 } // namespace
 
 LineListView::LineListView(const LineList& list, QWidget* parent)
-    : QAbstractScrollArea(parent), list_(list) {
+    : QAbstractScrollArea(parent), list_(list), shown_(list.text()) {
+    platform::makeAccessibleAs(staticMetaObject, [](QWidget* view) -> QAccessibleInterface* {
+        return new LineListAccessible(static_cast<LineListView*>(view));
+    });
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::StyledPanel);
     setFocusPolicy(Qt::StrongFocus);
+    QScrollBar* bar = verticalScrollBar();
     // A wheel's notch moves the scroll bar by the desktop's lines per notch times this.
-    verticalScrollBar()->setSingleStep(1);
-    connect(&list_, &LineList::changed, this, &LineListView::refresh);
-    refresh();
+    bar->setSingleStep(1);
+    // The bar's arrows, its page clicks, its handle and the wheel: the position is already the
+    // new one, the value not yet.
+    connect(bar, &QScrollBar::actionTriggered, this, [this, bar] {
+        if (bar->sliderPosition() != bar->value())
+            placeChangedByUser(bar->sliderPosition());
+    });
+    connect(bar, &QScrollBar::valueChanged, this, &LineListView::tellCaretMoved);
+    connect(&list_, &LineList::changed, this, &LineListView::followChange);
+    updateScrollRange();
 }
 
 QString LineListView::toPlainText() const {
     return list_.displayText();
 }
 
-void LineListView::refresh() {
-    anchor_ = reached_ = -1;
+void LineListView::followChange() {
+    std::string text = list_.text();
+    const std::optional<LineChange> change = lineChange(shown_, text);
+    shown_ = std::move(text);
+    // A selection past the end of a shorter list ends with it.
+    const int count = list_.lineCount();
+    if (anchor_ >= count)
+        anchor_ = reached_ = -1;
+    else
+        reached_ = std::min(reached_, count - 1);
     updateScrollRange();
-    verticalScrollBar()->setValue(0);
     viewport()->update();
+    if (!change)
+        return;
+    tellTextChanged(*change);
+    // A Stop writes its total, then the count in line 0: the line further down is the one a
+    // reader looks for, once the whole change is written.
+    const bool due = toShow_ >= 0;
+    toShow_ = std::max(toShow_, change->writtenLine);
+    if (!due)
+        QMetaObject::invokeMethod(this, &LineListView::showWrittenLine, Qt::QueuedConnection);
+}
+
+void LineListView::showWrittenLine() {
+    const int line = std::exchange(toShow_, -1);
+    if (line < 0 || line >= list_.lineCount())
+        return;
+    lastWritten_ = line;
+    if (isLineInSight(line)) {
+        placeIsUsers_ = false;
+        return;
+    }
+    if (placeIsUsers_)
+        return;
+    verticalScrollBar()->setValue(line < firstVisibleLine() ? line
+                                                            : firstLineShowingAtBottom(line));
 }
 
 qreal LineListView::layOutLine(int index, QTextLayout& layout, qreal maxHeight) const {
@@ -71,34 +119,44 @@ qreal LineListView::layOutLine(int index, QTextLayout& layout, qreal maxHeight) 
 
 void LineListView::updateScrollRange() {
     const int count = list_.lineCount();
-    const qreal room = viewport()->height() - 2 * Margin;
-    // The last page: lines from the end, backwards, as long as they fit. The last line is on
-    // it even when taller than the viewport.
-    QTextLayout layout(QString(), font(), viewport());
-    int first = count;
-    qreal used = 0;
-    while (first > 0) {
-        used += layOutLine(first - 1, layout, room + 1);
-        if (used > room && first < count)
-            break;
-        --first;
-    }
+    // The last page starts where the last line shows at the bottom.
+    const int first = count > 0 ? firstLineShowingAtBottom(count - 1) : 0;
     QScrollBar* bar = verticalScrollBar();
-    bar->setRange(0, std::max(0, first));
+    bar->setRange(0, first);
     bar->setPageStep(std::max(1, count - first));
 }
 
-void LineListView::forEachVisibleLine(
-    const std::function<void(const Row&, const QTextLayout&)>& visit) const {
+int LineListView::firstLineShowingAtBottom(int line) const {
+    const qreal room = viewport()->height() - 2 * Margin;
+    // Lines from this one backwards, as long as they fit; the line itself even when taller.
+    QTextLayout layout(QString(), font(), viewport());
+    qreal used = layOutLine(line, layout, room + 1);
+    int first = line;
+    while (first > 0) {
+        used += layOutLine(first - 1, layout, room + 1);
+        if (used > room)
+            break;
+        --first;
+    }
+    return first;
+}
+
+void LineListView::forEachLineFrom(
+    int first, const std::function<void(const Row&, const QTextLayout&)>& visit) const {
     const int count = list_.lineCount();
     const qreal bottom = viewport()->height();
     QTextLayout layout(QString(), font(), viewport());
     qreal top = Margin;
-    for (int line = firstVisibleLine(); line < count && top < bottom; ++line) {
+    for (int line = first; line < count && top < bottom; ++line) {
         const qreal height = layOutLine(line, layout, bottom - top);
         visit({line, top, top + height}, layout);
         top += height;
     }
+}
+
+void LineListView::forEachVisibleLine(
+    const std::function<void(const Row&, const QTextLayout&)>& visit) const {
+    forEachLineFrom(firstVisibleLine(), visit);
 }
 
 std::vector<LineListView::Row> LineListView::visibleRows() const {
@@ -111,8 +169,28 @@ int LineListView::firstVisibleLine() const {
     return verticalScrollBar()->value();
 }
 
+void LineListView::setFirstVisibleLine(int first) {
+    scrollByUser(first);
+}
+
 int LineListView::visibleLineCount() const {
     return static_cast<int>(visibleRows().size());
+}
+
+bool LineListView::isLineInSight(int line) const {
+    return isLineInSightFrom(firstVisibleLine(), line);
+}
+
+bool LineListView::isLineInSightFrom(int first, int line) const {
+    if (line == first)
+        return true;
+    const qreal bottom = viewport()->height() - Margin;
+    bool whole = false;
+    forEachLineFrom(first, [&](const Row& row, const QTextLayout&) {
+        if (row.line == line)
+            whole = row.bottom <= bottom;
+    });
+    return whole;
 }
 
 int LineListView::lineAt(QPoint point) const {
@@ -134,26 +212,89 @@ int LineListView::lineNear(QPoint point) const {
     return rows.back().line;
 }
 
+QRect LineListView::characterRect(int line, int column) const {
+    QRectF found;
+    forEachVisibleLine([&](const Row& row, const QTextLayout& layout) {
+        if (row.line != line)
+            return;
+        const QTextLine text = layout.lineForTextPosition(column);
+        if (!text.isValid())
+            return;
+        const qreal left = text.cursorToX(column);
+        const qreal right = column + 1 < text.textStart() + text.textLength()
+                                ? text.cursorToX(column + 1)
+                                : left + 1;
+        found = QRectF(left, row.top + text.y(), std::max<qreal>(1, right - left), text.height());
+    });
+    return found.toAlignedRect();
+}
+
+std::optional<std::pair<int, int>> LineListView::characterAt(QPoint point) const {
+    std::optional<std::pair<int, int>> found;
+    forEachVisibleLine([&](const Row& row, const QTextLayout& layout) {
+        if (found || point.y() < row.top || point.y() >= row.bottom)
+            return;
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine text = layout.lineAt(i);
+            if (point.y() - row.top < text.y() + text.height()) {
+                found = std::pair(row.line, text.xToCursor(point.x()));
+                return;
+            }
+        }
+        found = std::pair(row.line, static_cast<int>(layout.text().size()));
+    });
+    return found;
+}
+
 bool LineListView::isSelected(int line) const {
     return anchor_ >= 0 && line >= std::min(anchor_, reached_) &&
            line <= std::max(anchor_, reached_);
 }
 
-QString LineListView::selectedText() const {
+std::optional<std::pair<int, int>> LineListView::selectedLines() const {
     if (anchor_ < 0)
+        return std::nullopt;
+    return std::pair(std::min(anchor_, reached_), std::max(anchor_, reached_));
+}
+
+QString LineListView::selectedText() const {
+    const auto lines = selectedLines();
+    if (!lines)
         return {};
-    QStringList lines;
-    for (int line = std::min(anchor_, reached_); line <= std::max(anchor_, reached_); ++line)
-        lines.append(list_.displayLine(line));
-    return lines.join(QLatin1Char('\n'));
+    QStringList texts;
+    for (int line = lines->first; line <= lines->second; ++line)
+        texts.append(list_.displayLine(line));
+    return texts.join(QLatin1Char('\n'));
+}
+
+void LineListView::setSelection(int anchor, int reached) {
+    if (anchor == anchor_ && reached == reached_)
+        return;
+    anchor_ = anchor;
+    reached_ = reached;
+    viewport()->update();
+    if (!QAccessible::isActive())
+        return;
+    const auto lines = selectedLines();
+    const int start = lines ? static_cast<int>(list_.displayOffset(lines->first)) : 0;
+    const int end = lines ? static_cast<int>(list_.displayOffset(lines->second) +
+                                             list_.displayLine(lines->second).size())
+                          : 0;
+    QAccessibleTextSelectionEvent event(this, start, end);
+    QAccessible::updateAccessibility(&event);
+}
+
+void LineListView::selectLines(int first, int last) {
+    const int count = list_.lineCount();
+    setSelection(std::clamp(first, 0, count - 1), std::clamp(last, 0, count - 1));
+}
+
+void LineListView::clearSelection() {
+    setSelection(-1, -1);
 }
 
 void LineListView::selectAll() {
-    if (list_.lineCount() == 0)
-        return;
-    anchor_ = 0;
-    reached_ = list_.lineCount() - 1;
-    viewport()->update();
+    selectLines(0, list_.lineCount() - 1);
 }
 
 void LineListView::copy() const {
@@ -161,8 +302,38 @@ void LineListView::copy() const {
         QGuiApplication::clipboard()->setText(selectedText());
 }
 
-void LineListView::scrollToLine(int line) {
-    verticalScrollBar()->setValue(line);
+void LineListView::scrollByUser(int first) {
+    QScrollBar* bar = verticalScrollBar();
+    const int clamped = std::clamp(first, bar->minimum(), bar->maximum());
+    if (clamped == bar->value())
+        return;
+    bar->setValue(clamped);
+    placeChangedByUser(clamped);
+}
+
+void LineListView::placeChangedByUser(int first) {
+    placeIsUsers_ = lastWritten_ < 0 || !isLineInSightFrom(first, lastWritten_);
+}
+
+void LineListView::tellTextChanged(const LineChange& change) {
+    if (!QAccessible::isActive())
+        return;
+    if (!change.removed.isEmpty()) {
+        QAccessibleTextRemoveEvent removed(this, change.position, change.removed);
+        QAccessible::updateAccessibility(&removed);
+    }
+    if (!change.inserted.isEmpty()) {
+        QAccessibleTextInsertEvent inserted(this, change.position, change.inserted);
+        QAccessible::updateAccessibility(&inserted);
+    }
+}
+
+void LineListView::tellCaretMoved() {
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTextCursorEvent event(this,
+                                     static_cast<int>(list_.displayOffset(firstVisibleLine())));
+    QAccessible::updateAccessibility(&event);
 }
 
 void LineListView::paintEvent(QPaintEvent*) {
@@ -221,22 +392,22 @@ void LineListView::keyPressEvent(QKeyEvent* event) {
     };
     switch (event->key()) {
     case Qt::Key_Up:
-        scrollToLine(first - 1);
+        scrollByUser(first - 1);
         break;
     case Qt::Key_Down:
-        scrollToLine(first + 1);
+        scrollByUser(first + 1);
         break;
     case Qt::Key_PageUp:
-        scrollToLine(first - page());
+        scrollByUser(first - page());
         break;
     case Qt::Key_PageDown:
-        scrollToLine(first + page());
+        scrollByUser(first + page());
         break;
     case Qt::Key_Home:
-        scrollToLine(0);
+        scrollByUser(0);
         break;
     case Qt::Key_End:
-        scrollToLine(verticalScrollBar()->maximum());
+        scrollByUser(verticalScrollBar()->maximum());
         break;
     default:
         QAbstractScrollArea::keyPressEvent(event);
@@ -251,10 +422,8 @@ void LineListView::mousePressEvent(QMouseEvent* event) {
     const int line = lineNear(event->position().toPoint());
     if (line < 0)
         return;
-    if (!(event->modifiers() & Qt::ShiftModifier) || anchor_ < 0)
-        anchor_ = line;
-    reached_ = line;
-    viewport()->update();
+    const bool extend = (event->modifiers() & Qt::ShiftModifier) && anchor_ >= 0;
+    setSelection(extend ? anchor_ : line, line);
 }
 
 void LineListView::mouseMoveEvent(QMouseEvent* event) {
@@ -263,13 +432,12 @@ void LineListView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
     // Dragging past the top or bottom brings the next line into sight.
     if (point.y() < 0)
-        scrollToLine(firstVisibleLine() - 1);
+        scrollByUser(firstVisibleLine() - 1);
     else if (point.y() >= viewport()->height())
-        scrollToLine(firstVisibleLine() + 1);
+        scrollByUser(firstVisibleLine() + 1);
     const int line = lineNear(point);
     if (line >= 0)
-        reached_ = line;
-    viewport()->update();
+        setSelection(anchor_, line);
 }
 
 void LineListView::contextMenuEvent(QContextMenuEvent* event) {

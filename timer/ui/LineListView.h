@@ -1,10 +1,16 @@
 // A read-only box that shows a LineList, decoded from Windows-1251, and follows every change of
-// it, back at its top. It lays out and decodes only the lines in sight, so a list of millions of
-// lines costs no more to show than a short one. Lines wider than the box wrap, at a word boundary
-// or anywhere, with the widget's font and palette and a 4 px margin as a plain text box has.
+// it. It lays out and decodes only the lines in sight, so a list of millions of lines costs no
+// more to show than a short one. Lines wider than the box wrap, at a word boundary or anywhere,
+// with the widget's font and palette and a 4 px margin as a plain text box has.
 // It scrolls by whole lines: the vertical scroll bar's value is the first line shown, and its
 // maximum is the first line of the last full page. The user selects whole lines (press and drag,
 // Shift+click, Ctrl+A) and copies them (Ctrl+C, or the context menu), joined by '\n'.
+// A change of the list keeps the place and the selection. The line the program has just written
+// is brought into sight once the change is over (a Stop writes its total and then the count in
+// line 0: the total is what is shown), unless the user has scrolled the box away from where the
+// program writes; scrolling back to the line last written makes the box follow again.
+// Assistive technology reads the box as read-only text (LineListAccessible): the first line in
+// sight is its caret, and each change is told as the lines removed and the lines inserted.
 #pragma once
 
 #include "LineList.h"
@@ -12,11 +18,16 @@
 #include <QAbstractScrollArea>
 #include <QString>
 #include <functional>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 class QTextLayout;
 
 namespace timer {
+
+struct LineChange;
 
 class LineListView : public QAbstractScrollArea {
     Q_OBJECT
@@ -24,18 +35,34 @@ class LineListView : public QAbstractScrollArea {
 public:
     explicit LineListView(const LineList& list, QWidget* parent = nullptr);
 
+    const LineList& list() const { return list_; }
     // The whole text shown, lines joined by '\n'.
     QString toPlainText() const;
     // The line at a point of the viewport, or -1 where no line is drawn.
     int lineAt(QPoint point) const;
     int firstVisibleLine() const;
+    // Shows line first at the top, as far as the scroll range goes.
+    void setFirstVisibleLine(int first);
     // How many lines are drawn from the first, the last perhaps only in part.
     int visibleLineCount() const;
+    // Whether the line is drawn whole (or, taller than the box, is the first shown).
+    bool isLineInSight(int line) const;
 
     // The selected lines joined by '\n', empty without a selection.
     QString selectedText() const;
+    // The first and last selected line, nothing without a selection.
+    std::optional<std::pair<int, int>> selectedLines() const;
+    void selectLines(int first, int last);
+    void clearSelection();
     void selectAll();
     void copy() const;
+
+    // Where a character of a line in sight is drawn, in viewport coordinates; empty for a line
+    // out of sight.
+    QRect characterRect(int line, int column) const;
+    // The line and the character of it at a point of the viewport; nothing where no line is
+    // drawn.
+    std::optional<std::pair<int, int>> characterAt(QPoint point) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -48,8 +75,11 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    // Follows a change of the list: no selection, the first line at the top.
-    void refresh();
+    // Follows a change of the list: the scroll range, the selection kept within the lines, the
+    // change told to assistive technology, and the written line noted for bringing into sight.
+    void followChange();
+    // Once the changes of one turn of the event loop are over: the line last written into sight.
+    void showWrittenLine();
     // The scroll bar's range for the viewport's size; only the last page is laid out.
     void updateScrollRange();
     // Lays out line index at the width of the viewport; rows below maxHeight are not made, as
@@ -61,19 +91,38 @@ private:
         qreal top;
         qreal bottom;
     };
-    // Lays out the lines in sight one by one, from the first shown, and hands each to visit.
+    // Lays out the lines in sight one by one, from the first shown (or from first), and hands
+    // each to visit.
     void forEachVisibleLine(const std::function<void(const Row&, const QTextLayout&)>& visit) const;
+    void forEachLineFrom(int first,
+                         const std::function<void(const Row&, const QTextLayout&)>& visit) const;
+    bool isLineInSightFrom(int first, int line) const;
     std::vector<Row> visibleRows() const;
     // The nearest line to a point of the viewport: dragging past the lines still selects.
     int lineNear(QPoint point) const;
-    void scrollToLine(int line);
+    // The user's own scrolling: the box keeps the user's place from then on, unless it shows the
+    // line last written.
+    void scrollByUser(int first);
+    void placeChangedByUser(int first);
+    // The first line that shows line whole at the bottom of the box (at the top when taller).
+    int firstLineShowingAtBottom(int line) const;
+    void setSelection(int anchor, int reached);
     bool isSelected(int line) const;
+    void tellTextChanged(const LineChange& change);
+    void tellCaretMoved();
 
     const LineList& list_;
+    // The list's text as last shown, to find what a change changed.
+    std::string shown_;
     // The selection runs from the anchor, where it began, to the line the user reached; -1
     // for none.
     int anchor_ = -1;
     int reached_ = -1;
+    // The line written last, and the one to bring into sight when this turn's changes are over.
+    int lastWritten_ = -1;
+    int toShow_ = -1;
+    // Whether the place shown is the user's rather than where the program writes.
+    bool placeIsUsers_ = false;
 };
 
 } // namespace timer

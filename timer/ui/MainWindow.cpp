@@ -6,12 +6,15 @@
 #include "RunningLamp.h"
 #include "StatusPanels.h"
 #include "common/Identity.h"
+#include "platform/AccessibleWidgets.h"
 #include "platform/Cp1251.h"
 #include "platform/ErrorBox.h"
+#include "platform/FocusedButton.h"
 #include "platform/Fonts.h"
 #include "platform/ToolWindow.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -20,8 +23,6 @@ namespace timer {
 
 namespace {
 
-const QColor Red{255, 0, 0};
-const QColor Lime{0, 255, 0};
 const std::string CaptionPrefix =
     std::string("ZUL VAROZ version_") + common::identity::Version + "                  * ";
 
@@ -31,13 +32,17 @@ QString shown(std::string_view bytes) {
     return platform::fromCp1251(bytes);
 }
 
+const QString TotalCaption = QStringLiteral("Общая работа:");
+
+// description: what the button does, for assistive technology where its text does not say.
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, QRect geometry,
-                        const QFont& font) {
+                        const QFont& font, const QString& description = {}) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(geometry);
     button->setFont(font);
     button->setCursor(Qt::PointingHandCursor);
+    button->setAccessibleDescription(description);
     return button;
 }
 
@@ -53,7 +58,12 @@ MainWindow::MainWindow(WorkDay& workDay, QWidget* parent)
 MainWindow::~MainWindow() = default;
 
 void MainWindow::buildControls() {
+    platform::giveAccessibleRole(staticMetaObject, QAccessible::Window);
     setWindowTitle(QStringLiteral("TIMER___v1.7.15.45"));
+    // The caption's clock changes every second: assistive technology gets a name that stays.
+    setAccessibleName(QString::fromLatin1(common::identity::TimerTitle));
+    setAccessibleDescription(QStringLiteral("Таймер работы: Start начинает сеанс, Stop "
+                                            "заканчивает его и записывает общую работу за день"));
     setWindowIcon(timerIcon());
     setFixedSize(344, 123);
     move(-1, -1);
@@ -83,45 +93,54 @@ void MainWindow::buildControls() {
     statusPanels_->setObjectName(QStringLiteral("statusPanels"));
     statusPanels_->setGeometry(0, 104, 344, 19);
     statusPanels_->setFont(platform::layoutFont(11));
+    statusPanels_->setAccessibleName(QStringLiteral("Строка состояния"));
 
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("picture"));
     picture->setGeometry(216, 56, 57, 41);
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     picture->setPixmap(mainWindowPicture());
+    picture->setAccessibleName(QStringLiteral("Песочные часы и будильник"));
 
     dayHistoryView_ = new LineListView(workDay_.dayHistory(), this);
     dayHistoryView_->setObjectName(QStringLiteral("dayHistoryView"));
     dayHistoryView_->setGeometry(160, 16, 161, 33);
+    dayHistoryView_->setAccessibleName(QStringLiteral("История за день"));
+    dayHistoryView_->setAccessibleDescription(
+        QStringLiteral("Число сеансов, затем общая работа после каждого сеанса"));
 
     historyLink_ = new ClickLabel(QStringLiteral("История:"), this);
     historyLink_->setObjectName(QStringLiteral("historyLink"));
     historyLink_->setGeometry(160, 0, 55, 13);
     historyLink_->setCursor(Qt::PointingHandCursor);
+    historyLink_->setAccessibleDescription(QStringLiteral("Открывает историю за всё время"));
 
-    clearDayButton_ =
-        makeButton(this, "clearDayButton", QStringLiteral("C"), {320, 16, 17, 17}, font);
+    clearDayButton_ = makeButton(this, "clearDayButton", QStringLiteral("C"), {320, 16, 17, 17},
+                                 font, QStringLiteral("Очистить историю за день"));
 
     runningLamp_ = new RunningLamp(this);
     runningLamp_->setObjectName(QStringLiteral("runningLamp"));
     runningLamp_->setGeometry(3, 19, 17, 17);
 
-    auto* totalCaption = new QLabel(QStringLiteral("Общая работа:"), this);
+    auto* totalCaption = new QLabel(TotalCaption, this);
     totalCaption->setObjectName(QStringLiteral("totalCaption"));
     totalCaption->setGeometry(24, 3, 90, 13);
     totalCaption->setCursor(Qt::PointingHandCursor);
+    totalCaption->setBuddy(todayTotalButton_);
 
-    settingsButton_ =
-        makeButton(this, "settingsButton", QStringLiteral("O"), {320, 32, 17, 17}, font);
-    informationButton_ =
-        makeButton(this, "informationButton", QStringLiteral("?"), {312, 72, 25, 25}, font);
-    uninstallButton_ =
-        makeButton(this, "uninstallButton", QStringLiteral("U"), {287, 72, 25, 25}, font);
+    settingsButton_ = makeButton(this, "settingsButton", QStringLiteral("O"), {320, 32, 17, 17},
+                                 font, QStringLiteral("Настройки"));
+    informationButton_ = makeButton(this, "informationButton", QStringLiteral("?"),
+                                    {312, 72, 25, 25}, font, QStringLiteral("Информация"));
+    uninstallButton_ = makeButton(this, "uninstallButton", QStringLiteral("U"), {287, 72, 25, 25},
+                                  font, QStringLiteral("Удалить программу"));
 
-    // Keyboard order: Start or Stop, today's total, the day history, "C", "O", "?", "U".
+    // Keyboard order: Start or Stop, today's total, "История:" over the day history, the day
+    // history, "C", "O", "?", "U".
     QWidget::setTabOrder(startButton_, stopButton_);
     QWidget::setTabOrder(stopButton_, todayTotalButton_);
-    QWidget::setTabOrder(todayTotalButton_, dayHistoryView_);
+    QWidget::setTabOrder(todayTotalButton_, historyLink_);
+    QWidget::setTabOrder(historyLink_, dayHistoryView_);
     QWidget::setTabOrder(dayHistoryView_, clearDayButton_);
     QWidget::setTabOrder(clearDayButton_, settingsButton_);
     QWidget::setTabOrder(settingsButton_, informationButton_);
@@ -146,11 +165,16 @@ void MainWindow::connectControls() {
 }
 
 void MainWindow::showWorkDay() {
-    runningLamp_->setBrushColor(workDay_.running() ? Lime : Red);
+    runningLamp_->setRunning(workDay_.running());
     stopButton_->setVisible(workDay_.stopOffered());
     // Start stays out of reach, by mouse and keyboard, while Stop is offered.
     startButton_->setVisible(!workDay_.stopOffered());
-    todayTotalButton_->setText(shown(workDay_.todayTotal()));
+    const QString total = shown(workDay_.todayTotal());
+    if (total != todayTotalButton_->text()) {
+        todayTotalButton_->setText(total);
+        // Read as one with its caption: "Общая работа: 0:00:07".
+        todayTotalButton_->setAccessibleName(TotalCaption + QLatin1Char(' ') + total);
+    }
     if (!workDay_.dateShown().empty())
         statusPanels_->setPanelText(DatePanel, shown(workDay_.dateShown()));
 }
@@ -192,6 +216,11 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event) {
     if (!childAt(event->position().toPoint()))
         setStayOnTop(false);
     QWidget::mouseMoveEvent(event);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    if (!platform::pressFocusedButton(this, event))
+        QWidget::keyPressEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -27,7 +27,8 @@ const char* const Explanation[] = {
 } // namespace
 
 PasswordWindow::PasswordWindow(QWidget* parent)
-    : SecondaryWindow(QStringLiteral("П а р о л ь :"), QSize(306, 177), std::nullopt, parent) {
+    : SecondaryWindow(QStringLiteral("П а р о л ь :"), QStringLiteral("Пароль"), QSize(306, 177),
+                      std::nullopt, parent) {
     passwordEdit_ = labelledEdit("passwordEdit", "Новый пароль производителя:", 24);
     repeatEdit_ = labelledEdit("repeatEdit", "Ещё раз:", 64);
 

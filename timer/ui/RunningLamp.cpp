@@ -1,15 +1,30 @@
 #include "RunningLamp.h"
 
+#include "platform/AccessibleWidgets.h"
+
 #include <QPainter>
 
 namespace timer {
 
-RunningLamp::RunningLamp(QWidget* parent) : QWidget(parent) {}
+namespace {
 
-void RunningLamp::setBrushColor(const QColor& color) {
+const QColor Red{255, 0, 0};
+const QColor Lime{0, 255, 0};
+
+} // namespace
+
+RunningLamp::RunningLamp(QWidget* parent) : QWidget(parent) {
+    platform::giveAccessibleRole(staticMetaObject, QAccessible::StaticText);
+    setAccessibleDescription(QStringLiteral("Зелёный, пока идёт сеанс работы, красный без него"));
+}
+
+void RunningLamp::setRunning(bool running) {
+    const QColor color = running ? Lime : Red;
     if (color == brush_)
         return;
     brush_ = color;
+    // Told to assistive technology as a change of the name.
+    setAccessibleName(running ? QStringLiteral("Сеанс идёт") : QStringLiteral("Сеанса нет"));
     update();
 }
 

@@ -1,5 +1,5 @@
-// The main window's running lamp: a filled circle in the colour it is given (lime while a session
-// runs, red otherwise).
+// The main window's running lamp: a filled circle, lime while a session runs and red otherwise.
+// Assistive technology reads it as a label that says which, and hears when that changes.
 #pragma once
 
 #include <QColor>
@@ -13,7 +13,7 @@ class RunningLamp : public QWidget {
 public:
     explicit RunningLamp(QWidget* parent = nullptr);
     QColor brushColor() const { return brush_; }
-    void setBrushColor(const QColor& color);
+    void setRunning(bool running);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

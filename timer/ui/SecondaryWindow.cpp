@@ -1,20 +1,25 @@
 #include "SecondaryWindow.h"
 
+#include "platform/AccessibleWidgets.h"
+#include "platform/FocusedButton.h"
 #include "platform/Fonts.h"
 #include "platform/ToolWindow.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QScreen>
 
 namespace timer {
 
-SecondaryWindow::SecondaryWindow(const QString& caption, QSize clientSize,
+SecondaryWindow::SecondaryWindow(const QString& caption, const QString& name, QSize clientSize,
                                  std::optional<QPoint> firstPosition, QWidget* parent)
     : QWidget(parent, platform::ToolWindowFlags), firstPosition_(firstPosition) {
+    platform::giveAccessibleRole(staticMetaObject, QAccessible::Window);
     setWindowTitle(caption);
+    setAccessibleName(name);
     setFixedSize(clientSize);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, colours.color(QPalette::ToolTipBase));
@@ -37,6 +42,14 @@ void SecondaryWindow::showWindow() {
 void SecondaryWindow::closeEvent(QCloseEvent* event) {
     hide();
     event->accept();
+}
+
+// Escape closes the window as its close box does; Return presses the focused button.
+void SecondaryWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        close();
+    else if (!platform::pressFocusedButton(this, event))
+        QWidget::keyPressEvent(event);
 }
 
 // Remembers the place of the frame, where the user may have moved it, for the next show.

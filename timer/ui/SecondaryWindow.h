@@ -3,7 +3,9 @@
 // regular "MS Sans Serif" 8 pt font, and the way they are shown and hidden. Each is created
 // once, hidden, and lives until the program ends: showing makes it visible where it was last
 // (the first time at its own first place), showing it while it is visible does nothing at all,
-// and its close box only hides it.
+// and its close box only hides it, as Escape does. Return presses the focused button.
+// Assistive technology knows it by a name of its own: the captions are spaced out letter by
+// letter ("Н а с т р о й к и :"), which a screen reader would spell.
 #pragma once
 
 #include <QPoint>
@@ -23,12 +25,14 @@ public:
     void showWindow();
 
 protected:
-    // firstPosition is the outer top-left corner (frame included) on the first show; without
-    // one, the window is centred on the screen the first time.
-    SecondaryWindow(const QString& caption, QSize clientSize, std::optional<QPoint> firstPosition,
-                    QWidget* parent);
+    // name is the window's name for assistive technology. firstPosition is the outer top-left
+    // corner (frame included) on the first show; without one, the window is centred on the
+    // screen the first time.
+    SecondaryWindow(const QString& caption, const QString& name, QSize clientSize,
+                    std::optional<QPoint> firstPosition, QWidget* parent);
 
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:

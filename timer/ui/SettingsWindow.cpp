@@ -20,8 +20,8 @@ constexpr int LabelGap = 3;
 } // namespace
 
 SettingsWindow::SettingsWindow(const LineList& settings, QWidget* parent)
-    : SecondaryWindow(QStringLiteral("Н а с т р о й к и :"), QSize(306, 177), QPoint(22, 28),
-                      parent) {
+    : SecondaryWindow(QStringLiteral("Н а с т р о й к и :"), QStringLiteral("Настройки"),
+                      QSize(306, 177), QPoint(22, 28), parent) {
     passwordEdit_ = labelledEdit("passwordEdit", "Пароль производителя:", 16, 24);
     workPeriodEdit_ = labelledEdit("workPeriodEdit", "Рабочее время:", 16, 64);
     breakEdit_ = labelledEdit("breakEdit", "Перерыв:", 160, 64);

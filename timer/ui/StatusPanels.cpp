@@ -1,5 +1,8 @@
 #include "StatusPanels.h"
 
+#include "StatusPanelsAccessible.h"
+#include "platform/AccessibleWidgets.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOption>
@@ -8,6 +11,9 @@ namespace timer {
 
 StatusPanels::StatusPanels(std::vector<int> widths, QStringList texts, QWidget* parent)
     : QWidget(parent), widths_(std::move(widths)), texts_(std::move(texts)) {
+    platform::makeAccessibleAs(staticMetaObject, [](QWidget* panels) -> QAccessibleInterface* {
+        return new StatusPanelsAccessible(static_cast<StatusPanels*>(panels));
+    });
     setAutoFillBackground(true);
 }
 

@@ -1,6 +1,7 @@
 // A status bar of text panels side by side. Each panel's right edge lies at the sum of the
 // widths before it plus its own; the last panel runs to the right end of the bar. Changing a
-// panel repaints only that panel, so the once-a-second update stays cheap.
+// panel repaints only that panel, so the once-a-second update stays cheap. Assistive technology
+// reads each panel's text (StatusPanelsAccessible).
 #pragma once
 
 #include <QString>

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "common/InstallPaths.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -121,6 +122,21 @@ TEST_F(UninstallDialogTest, IsASmallRedToolWindowAskingTheQuestion) {
     EXPECT_EQ(button("yesButton")->nextInFocusChain(), button("doneButton"));
     EXPECT_FALSE(countdownTimer()->isActive());
     EXPECT_EQ(countdownTimer()->interval(), 1000);
+}
+
+// A screen reader hears the dialog, its question and its answers without the arrows.
+TEST_F(UninstallDialogTest, ScreenReaderHearsTheQuestionAndTheAnswers) {
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(dialog.get());
+    EXPECT_EQ(window->role(), QAccessible::Dialog);
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Удаление ZULTimer"));
+    EXPECT_FALSE(window->text(QAccessible::Description).isEmpty());
+    QStringList shown;
+    for (int i = 0; i < window->childCount(); ++i)
+        if (!window->child(i)->state().invisible)
+            shown << window->child(i)->text(QAccessible::Name);
+    EXPECT_EQ(shown, (QStringList{Question, QStringLiteral("Нет"), QStringLiteral("Да")}));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(button("doneButton"))->text(QAccessible::Name),
+              QStringLiteral("Удалено"));
 }
 
 struct ControlCase {
@@ -297,7 +313,7 @@ TEST_F(UninstallDialogTest, LeftWithoutAnAnswerNeverCountsDown) {
 }
 
 // How the dialog is closed, in each of its states.
-enum class Ending { NoButton, EnterOnTheFocusedAnswer, CloseBox, DoneButton };
+enum class Ending { NoButton, EnterOnTheFocusedAnswer, CloseBox, Escape, DoneButton };
 
 struct EndingCase {
     const char* name;
@@ -332,6 +348,10 @@ TEST_P(UninstallDialogEnding, EndsTheProgramWithExitCodeZero) {
         case Ending::CloseBox:
             dialog->close();
             break;
+        case Ending::Escape:
+            QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog.get(),
+                            Qt::Key_Escape);
+            break;
         case Ending::DoneButton:
             QTest::mouseClick(button("doneButton"), Qt::LeftButton);
             break;
@@ -358,6 +378,8 @@ INSTANTIATE_TEST_SUITE_P(
                     EndingCase{"EnterAnswersNo", false, -1, Ending::EnterOnTheFocusedAnswer, false},
                     EndingCase{"CloseBoxWhileAsking", false, -1, Ending::CloseBox, false},
                     EndingCase{"CloseBoxWhileCountingDown", true, 4, Ending::CloseBox, false},
+                    EndingCase{"EscapeWhileAsking", false, -1, Ending::Escape, false},
+                    EndingCase{"EscapeWhileCountingDown", true, 4, Ending::Escape, false},
                     EndingCase{"DoneButton", true, 5, Ending::DoneButton, true},
                     EndingCase{"CloseBoxWhenRemoved", true, 5, Ending::CloseBox, true}),
     [](const auto& info) { return std::string(info.param.name); });

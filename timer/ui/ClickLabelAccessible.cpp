@@ -1,0 +1,37 @@
+#include "ClickLabelAccessible.h"
+
+#include "ClickLabel.h"
+
+namespace timer {
+
+ClickLabelAccessible::ClickLabelAccessible(ClickLabel* label)
+    : QAccessibleWidget(label, QAccessible::Button) {}
+
+ClickLabel* ClickLabelAccessible::label() const {
+    return static_cast<ClickLabel*>(widget());
+}
+
+QString ClickLabelAccessible::text(QAccessible::Text t) const {
+    if (t == QAccessible::Name && label()->accessibleName().isEmpty())
+        return label()->text();
+    return QAccessibleWidget::text(t);
+}
+
+QStringList ClickLabelAccessible::actionNames() const {
+    return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+}
+
+void ClickLabelAccessible::doAction(const QString& actionName) {
+    if (actionName == pressAction())
+        label()->activate();
+    else
+        QAccessibleWidget::doAction(actionName);
+}
+
+QStringList ClickLabelAccessible::keyBindingsForAction(const QString& actionName) const {
+    if (actionName == pressAction())
+        return {QStringLiteral("Space"), QStringLiteral("Return")};
+    return QAccessibleWidget::keyBindingsForAction(actionName);
+}
+
+} // namespace timer

@@ -1,5 +1,6 @@
 #include "PasswordWindow.h"
 
+#include "LabelledEdit.h"
 #include "platform/ErrorBox.h"
 #include "platform/Fonts.h"
 
@@ -13,10 +14,6 @@ namespace timer {
 
 namespace {
 
-constexpr int EditWidth = 129;
-constexpr int EditHeight = 21;
-constexpr int LabelGap = 3;
-
 // Why the window is there, one label a line.
 const char* const Explanation[] = {
     "Пароль защищает настройки: пока он не задан,",
@@ -29,8 +26,10 @@ const char* const Explanation[] = {
 PasswordWindow::PasswordWindow(QWidget* parent)
     : SecondaryWindow(QStringLiteral("П а р о л ь :"), QStringLiteral("Пароль"), QSize(306, 177),
                       std::nullopt, parent) {
-    passwordEdit_ = labelledEdit("passwordEdit", "Новый пароль производителя:", 24);
-    repeatEdit_ = labelledEdit("repeatEdit", "Ещё раз:", 64);
+    passwordEdit_ = new LabelledEdit("passwordEdit", QStringLiteral("Новый пароль производителя:"),
+                                     {16, 24}, this, LabelledEdit::Echo::Masked);
+    repeatEdit_ = new LabelledEdit("repeatEdit", QStringLiteral("Ещё раз:"), {16, 64}, this,
+                                   LabelledEdit::Echo::Masked);
 
     auto* saveButton = new QPushButton(QStringLiteral("Сохранить"), this);
     saveButton->setObjectName(QStringLiteral("saveButton"));
@@ -65,21 +64,6 @@ PasswordWindow::PasswordWindow(QWidget* parent)
     setTabOrder(passwordEdit_, repeatEdit_);
     setTabOrder(repeatEdit_, saveButton);
     setTabOrder(saveButton, laterButton);
-}
-
-QLineEdit* PasswordWindow::labelledEdit(const char* name, const char* label, int top) {
-    auto* edit = new QLineEdit(this);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setGeometry(16, top, EditWidth, EditHeight);
-    edit->setFont(platform::layoutFont(11, true));
-    edit->setEchoMode(QLineEdit::Password);
-    // The mask character is the style's; fix it to '*' whatever the style, as in the settings.
-    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-    auto* caption = new QLabel(QString::fromUtf8(label), this);
-    caption->adjustSize();
-    caption->move(16, top - LabelGap - caption->height());
-    caption->setBuddy(edit);
-    return edit;
 }
 
 bool PasswordWindow::ask() {

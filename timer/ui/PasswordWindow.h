@@ -41,7 +41,6 @@ private:
     // not.
     void savePassword();
     void showProblem(const char* text);
-    QLineEdit* labelledEdit(const char* name, const char* label, int top);
 
     QLineEdit* passwordEdit_;
     QLineEdit* repeatEdit_;

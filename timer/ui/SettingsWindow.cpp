@@ -1,40 +1,28 @@
 #include "SettingsWindow.h"
 
+#include "LabelledEdit.h"
 #include "common/SettingsLines.h"
 #include "platform/Cp1251.h"
 #include "platform/ErrorBox.h"
-#include "platform/Fonts.h"
 
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 
 namespace timer {
 
-namespace {
-
-constexpr int EditWidth = 129;
-constexpr int EditHeight = 21;
-constexpr int LabelGap = 3;
-
-} // namespace
-
 SettingsWindow::SettingsWindow(const LineList& settings, QWidget* parent)
     : SecondaryWindow(QStringLiteral("Н а с т р о й к и :"), QStringLiteral("Настройки"),
                       QSize(306, 177), QPoint(22, 28), parent) {
-    passwordEdit_ = labelledEdit("passwordEdit", "Пароль производителя:", 16, 24);
-    workPeriodEdit_ = labelledEdit("workPeriodEdit", "Рабочее время:", 16, 64);
-    breakEdit_ = labelledEdit("breakEdit", "Перерыв:", 160, 64);
-    breakfastEdit_ = labelledEdit("breakfastEdit", "Завтрак:", 16, 104);
-    lunchEdit_ = labelledEdit("lunchEdit", "Обед:", 160, 104);
-    dinnerEdit_ = labelledEdit("dinnerEdit", "Ужин:", 16, 144);
+    passwordEdit_ = new LabelledEdit("passwordEdit", QStringLiteral("Пароль производителя:"),
+                                     {16, 24}, this, LabelledEdit::Echo::Masked);
+    workPeriodEdit_ =
+        new LabelledEdit("workPeriodEdit", QStringLiteral("Рабочее время:"), {16, 64}, this);
+    breakEdit_ = new LabelledEdit("breakEdit", QStringLiteral("Перерыв:"), {160, 64}, this);
+    breakfastEdit_ = new LabelledEdit("breakfastEdit", QStringLiteral("Завтрак:"), {16, 104}, this);
+    lunchEdit_ = new LabelledEdit("lunchEdit", QStringLiteral("Обед:"), {160, 104}, this);
+    dinnerEdit_ = new LabelledEdit("dinnerEdit", QStringLiteral("Ужин:"), {16, 144}, this);
     // Built-in texts, replaced by copySettings.
     workPeriodEdit_->setText(QStringLiteral("1:00:00"));
     breakEdit_->setText(QStringLiteral("0:15:00"));
-
-    passwordEdit_->setEchoMode(QLineEdit::Password);
-    // The mask character is the style's; fix it to '*' whatever the style.
-    passwordEdit_->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
 
     auto* saveButton = new QPushButton(QStringLiteral("Сохранить"), this);
     saveButton->setObjectName(QStringLiteral("saveButton"));
@@ -50,18 +38,6 @@ SettingsWindow::SettingsWindow(const LineList& settings, QWidget* parent)
     setTabOrder(lunchEdit_, dinnerEdit_);
 
     platform::guarded([this, &settings] { copySettings(settings); });
-}
-
-QLineEdit* SettingsWindow::labelledEdit(const char* name, const char* label, int left, int top) {
-    auto* edit = new QLineEdit(this);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setGeometry(left, top, EditWidth, EditHeight);
-    edit->setFont(platform::layoutFont(11, true));
-    auto* caption = new QLabel(QString::fromUtf8(label), this);
-    caption->adjustSize();
-    caption->move(left, top - LabelGap - caption->height());
-    caption->setBuddy(edit);
-    return edit;
 }
 
 void SettingsWindow::copySettings(const LineList& settings) {

@@ -28,7 +28,6 @@ private:
     // Copies the work period, break and meal times into their boxes.
     void copySettings(const LineList& settings);
     void save();
-    QLineEdit* labelledEdit(const char* name, const char* label, int left, int top);
 
     // The access password as typed, shown masked.
     QLineEdit* passwordEdit_;

@@ -49,6 +49,10 @@ VAROZ_TEST_PACKAGES=(
     libsm-dev
     # An X system tray, for the end-to-end test's picture of the timer's tray menu.
     trayer
+    # The desktop's accessibility bus and the library screen readers' scripts use, for the
+    # end-to-end test that reads the timer as a screen reader does.
+    at-spi2-core
+    python3-pyatspi
 )
 
 # Building the Debian package and checking it (lintian; hardening-check from devscripts): for

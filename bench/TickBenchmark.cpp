@@ -60,7 +60,7 @@ BENCHMARK(BM_TickAndRepaint_Running)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("ALSA_CONFIG_PATH", VAROZ_SOURCE_DIR "/scripts/sound-output.conf", 0);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -87,7 +87,10 @@ TrayIcon::TrayIcon(const WorkDay& workDay, const SleepWatch& sleepWatch, QObject
                     emit showTimerRequested();
             });
     connect(&workDay_, &WorkDay::changed, this, &TrayIcon::showWorkDay);
-    connect(&workDay_, &WorkDay::clockTicked, this, &TrayIcon::showClock);
+    connect(&workDay_, &WorkDay::clockTicked, this, [this] {
+        sessionTicked_ = true;
+        showClock();
+    });
     connect(&sleepWatch_, &SleepWatch::offerChanged, this, &TrayIcon::showSleepOffer);
     runningShown_ = workDay_.running();
     icon_->setIcon(lampIcon(runningShown_ ? Lime : Red));
@@ -103,8 +106,11 @@ TrayIcon::~TrayIcon() {
 
 QString TrayIcon::toolTip() const {
     QString text = QStringLiteral("Сегодня: %1").arg(shown(workDay_.todayTotal()));
+    // Until the session's first tick the elapsed text is still the time since the last Stop.
     if (workDay_.running())
-        text += QStringLiteral("\nСеанс: %1").arg(toTheMinute(workDay_.elapsedText()));
+        text +=
+            QStringLiteral("\nСеанс: %1")
+                .arg(sessionTicked_ ? toTheMinute(workDay_.elapsedText()) : QStringLiteral("0:00"));
     return text;
 }
 
@@ -113,6 +119,7 @@ void TrayIcon::showWorkDay() {
             workDay_.stopOffered() ? QStringLiteral("Стоп") : QStringLiteral("Старт"));
     if (runningShown_ != workDay_.running()) {
         runningShown_ = workDay_.running();
+        sessionTicked_ = false;
         icon_->setIcon(lampIcon(runningShown_ ? Lime : Red));
     }
     showClock();

@@ -56,6 +56,8 @@ private:
     QAction* startStopAction_ = nullptr;
     QAction* leaveOutSleepAction_ = nullptr;
     bool runningShown_ = false;
+    // Whether a tick has come since the session shown began.
+    bool sessionTicked_ = true;
 };
 
 } // namespace timer

@@ -59,7 +59,6 @@ SoundOutput::~SoundOutput() {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    stopRequested_.notify_all();
     if (thread_.joinable())
         thread_.join();
     // Players that outlive the output play nothing.
@@ -157,10 +156,18 @@ bool SoundOutput::playOn(SoundDevice& device, std::unique_lock<std::mutex>& lock
         if (!taken)
             return false;
         written += BlockFrames;
-        if (written > LeadBlocks * BlockFrames)
-            stopRequested_.wait_until(lock,
-                                      started + durationOf(written - LeadBlocks * BlockFrames),
-                                      [this] { return stopping_; });
+        // Until the clock has caught up with all but the lead: at most a block's time, after
+        // which a stop is seen. A sleep for a while rather than until a moment of the steady
+        // clock, which a faked clock (libfaketime in the tests) would put out of reach.
+        if (written > LeadBlocks * BlockFrames) {
+            const auto wait =
+                started + durationOf(written - LeadBlocks * BlockFrames) - Clock::now();
+            if (wait > Clock::duration::zero()) {
+                lock.unlock();
+                std::this_thread::sleep_for(wait);
+                lock.lock();
+            }
+        }
     }
     return true;
 }

@@ -7,7 +7,6 @@
 // a recording costs no memory until then.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -54,7 +53,6 @@ private:
 
     // Guards the voices and the thread's state below.
     mutable std::mutex mutex_;
-    std::condition_variable stopRequested_;
     std::vector<SoundPlayer*> players_;
     std::thread thread_;
     bool threadRunning_ = false;

@@ -1,8 +1,10 @@
 // Times a program's start-up to its first mapped window. It watches the X server for new
 // top-level windows before it starts the program, so that no map can be missed, and prints one
-// line "PID MILLISECONDS WINDOW" (or "PID timeout") on standard output as soon as a window whose
-// _NET_WM_PID is the program's own is mapped. Then it stays the program's parent until the
-// program ends, and exits with the program's exit code.
+// line "PID MILLISECONDS WINDOW CPU-MILLISECONDS" (or "PID timeout") on standard output as soon
+// as a window whose _NET_WM_PID is the program's own is mapped: the time since the start, and
+// the CPU time the program's threads have run by then, which other processes on a busy machine
+// stretch far less than the time. Then it stays the program's parent until the program ends,
+// and exits with the program's exit code.
 //
 //   map_watch PROGRAM [ARGUMENT...]
 #include <X11/Xatom.h>
@@ -10,7 +12,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <dirent.h>
+#include <fstream>
 #include <poll.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +44,25 @@ long windowPid(Display* display, Window window, Atom pidAtom) {
         XFree(data);
     }
     return pid;
+}
+
+// The run time of all the process's threads so far (/proc/PID/task/*/schedstat), in milliseconds.
+double cpuMs(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* folder = opendir(tasks.c_str());
+    if (!folder)
+        return -1;
+    double total = 0;
+    while (const dirent* entry = readdir(folder)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::ifstream schedstat(tasks + "/" + entry->d_name + "/schedstat");
+        double ns = 0;
+        if (schedstat >> ns)
+            total += ns;
+    }
+    closedir(folder);
+    return total / 1e6;
 }
 
 int ignoreErrors(Display*, XErrorEvent*) {
@@ -113,7 +137,7 @@ int main(int argc, char** argv) {
     if (elapsed < 0)
         std::printf("%d timeout\n", static_cast<int>(pid));
     else
-        std::printf("%d %.2f 0x%lx\n", static_cast<int>(pid), elapsed, mapped);
+        std::printf("%d %.2f 0x%lx %.2f\n", static_cast<int>(pid), elapsed, mapped, cpuMs(pid));
     std::fflush(stdout);
     XCloseDisplay(display);
 

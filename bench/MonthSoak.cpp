@@ -1,10 +1,10 @@
 // A month in minutes: the real timer (TimerApp, its work day, windows on the offscreen platform,
-// sounds on SDL's dummy driver, real data files on a temporary drive C:) driven through 30 work
-// days by a settable clock, one tick per second of each day's waking hours. Each day the timer
-// starts in the morning, works a morning session, is closed at lunch, starts again and works an
-// afternoon session, then is closed for the night: the meals' sounds, the work and break
-// reminders and the first Start of each day, which closes the day before, all come as they
-// would. A last start on day 31 closes day 30.
+// sounds on ALSA's default device made a null output, real data files on a temporary drive C:)
+// driven through 30 work days by a settable clock, one tick per second of each day's waking
+// hours. Each day the timer starts in the morning, works a morning session, is closed at lunch,
+// starts again and works an afternoon session, then is closed for the night: the meals' sounds,
+// the work and break reminders and the first Start of each day, which closes the day before, all
+// come as they would. A last start on day 31 closes day 30.
 //
 // At the end the all-time history must hold exactly the 30 days with their totals, in memory and
 // in its file; the resident memory after day 30 must be within 1 MiB of day 2's, and the open
@@ -226,6 +226,7 @@ std::string checkAllTime(const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    setenv("ALSA_CONFIG_PATH", VAROZ_SOURCE_DIR "/scripts/sound-output.conf", 0);
     QApplication application(argc, argv);
     if (argc > 1)
         monthDays = std::clamp(std::atoi(argv[1]), 3, 30);

@@ -3,8 +3,8 @@
 // per iteration, as with real ticks, and stays within hours where no greeting, meal, reminder or
 // end of day falls, so that every tick does the same work.
 // "Tick" is the handler alone; "TickAndRepaint" adds the repaint that the event loop then does.
-// Also the program's main: the benchmarks run on the offscreen platform with the dummy sound
-// driver unless the environment says otherwise.
+// Also the program's main: the benchmarks run on the offscreen platform with ALSA's default device
+// made a null output (scripts/sound-output.conf) unless the environment says otherwise.
 #include "BenchFixture.h"
 #include "StatusPanels.h"
 
@@ -60,7 +60,7 @@ BENCHMARK(BM_TickAndRepaint_Running)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("ALSA_CONFIG_PATH", VAROZ_SOURCE_DIR "/scripts/sound-output.conf", 0);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -14,7 +14,8 @@ VAROZ_RUN_PACKAGES=(
     pkg-config
     qt6-base-dev
     qt6-svg-dev
-    libsdl2-dev
+    # The sound output: ALSA's library, whose default device reaches the desktop's sound server.
+    libasound2-dev
     libsodium-dev
     # The face the windows' texts fit (Liberation Sans).
     fonts-liberation2
@@ -66,12 +67,13 @@ VAROZ_PACKAGE_PACKAGES=(
     lintian
 )
 
-# The benchmarks, the disk-driver tests they run, and strace for looking into a program's
-# wake-ups (see the README's benchmarks).
+# The benchmarks, the session buses they run the programs on, the sound tests they run, and
+# strace for looking into a program's wake-ups (see the README's benchmarks).
 VAROZ_BENCH_PACKAGES=(
     libbenchmark-dev
     libx11-dev
     procps
+    dbus
     "${VAROZ_HEADLESS_PACKAGES[@]}"
     faketime
     strace
@@ -101,7 +103,7 @@ varoz_packages_cmake_missed() {
         /Could NOT find PkgConfig/ { print "pkg-config" }
         /provided by "Qt6Svg"/ { print "qt6-svg-dev"; next }
         /provided by "Qt6/ { print "qt6-base-dev" }
-        /No package .sdl2. found|Package .sdl2.*not found/ { print "libsdl2-dev" }
+        /No package .alsa. found|Package .alsa.*not found/ { print "libasound2-dev" }
         /No package .libsodium. found|Package .libsodium.*not found/ { print "libsodium-dev" }
         /CMAKE_MAKE_PROGRAM is not set|Unable to find the Ninja/ { print "ninja-build" }
         /No CMAKE_CXX_COMPILER could be found|CMAKE_CXX_COMPILER not set/ { print "g++" }' "$1" | awk '!seen[$0]++'

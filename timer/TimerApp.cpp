@@ -120,6 +120,8 @@ TimerApp::Startup TimerApp::start() {
     if (!startupStep([this] { workDay_.load(); }))
         return endStartup();
     mainWindow_->show();
+    // The session bus once the window is on its way to the screen: connecting waits for the bus.
+    reminderNotifier_ = std::make_unique<ReminderNotifier>(QDBusConnection::sessionBus());
     if (!startupStep([this] { workDay_.loadAllTimeHistory(); }))
         return endStartup();
     if (!startupStep([this] { readMe_.loadFile(common::install::ReadMeFile); }))
@@ -167,7 +169,6 @@ void TimerApp::takeRequests() {
 // Throws platform::SoundError when the output or a recording cannot be opened.
 void TimerApp::openSounds() {
     soundOutput_ = std::make_unique<platform::SoundOutput>();
-    reminderNotifier_ = std::make_unique<ReminderNotifier>(QDBusConnection::sessionBus());
     sounds_ = std::make_unique<TimerSounds>(*soundOutput_);
 }
 
@@ -183,7 +184,12 @@ void TimerApp::buildMainWindow() {
             [this](TimerSound sound) { sounds_->play(sound); });
 
     mainWindow_ = std::make_unique<MainWindow>(workDay_);
-    connect(&workDay_, &WorkDay::attentionDue, reminderNotifier_.get(), &ReminderNotifier::remind);
+    // A reminder that falls behind the load's error box, before the window is shown, comes
+    // without a notification.
+    connect(&workDay_, &WorkDay::attentionDue, this, [this](WorkDay::Attention reason) {
+        if (reminderNotifier_)
+            reminderNotifier_->remind(reason);
+    });
     mainWindow_->setCloseHandler([this] { return closeMainWindow(); });
     connect(mainWindow_.get(), &MainWindow::settingsRequested, this, &TimerApp::showSettings);
     connect(mainWindow_.get(), &MainWindow::historyRequested, this, &TimerApp::showHistory);

@@ -7,10 +7,11 @@
 //   the requests of other programs (quit, raise, and the command line's start, stop, toggle and
 //     status, answered once start-up is done) and of the user's session (save, end), taken
 //     from here on, also while a start-up box is open;
-//   the sound output, the desktop notifications and the ten sounds (one that cannot be opened is
-//     the fatal "Application Error": exit code 1, no window);
+//   the sound output and the ten sounds (one that cannot be opened is the fatal "Application
+//     Error": exit code 1, no window);
 //   the second tick and the main window; the work day loaded (day history and settings, which
-//     its records keep as loaded for the settings window); the main window shown; the all-time
+//     its records keep as loaded for the settings window); the main window shown; the desktop
+//     notifications, whose session bus would otherwise delay the window; the all-time
 //     history; the information text; each step that fails shows its box and start-up goes on
 //     with the next; then the tray icon and the watch over the computer's sleep, which wait
 //     for nothing.

@@ -1,251 +1,202 @@
 #include "platform/Sound.h"
 
-#include "FileDescriptor.h"
-#include "platform/DriveC.h"
+#include "SoundDevice.h"
+#include "WaveFile.h"
 #include "platform/Errors.h"
 
-#include <QObject>
-#include <SDL.h>
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
+#include <chrono>
+#include <csignal>
+#include <pthread.h>
+#include <string>
+#include <system_error>
 
 namespace platform {
 
 namespace {
 
-// Sample frames per device buffer: about 46 ms at 22050 Hz, so a sound starts without a
-// noticeable delay while the audio thread wakes only some twenty times a second.
-constexpr Uint16 BufferFrames = 1024;
+using Clock = std::chrono::steady_clock;
 
-bool outputExists = false;
+// Sample frames written at a time, about 46 ms: the thread wakes some twenty times a second
+// while a sound plays.
+constexpr std::size_t BlockFrames = 1024;
+// Blocks written ahead of the clock: the device's reserve against a late wake-up, and about
+// how long a sound started meanwhile takes to be heard. The device would take more, but the
+// pace of the clock keeps outputs that take everything at once (a null or file output) in real
+// time as well.
+constexpr std::uint64_t LeadBlocks = 3;
+// Silent blocks written after the last voice ended, before the device plays out what it holds and
+// is closed: a sound started meanwhile plays on the open device.
+constexpr int TailBlocks = LeadBlocks + 1;
+// Frames of a recording read from its file at a time.
+constexpr std::size_t WindowFrames = 2048;
 
-std::string soundSystemText() {
-    const std::string text = SDL_GetError();
-    return text.empty() ? "Unknown error code" : text;
+Clock::duration durationOf(std::uint64_t frames) {
+    return std::chrono::duration_cast<Clock::duration>(
+        std::chrono::nanoseconds(frames * 1'000'000'000 / SoundDevice::Rate));
 }
 
-SoundError openError(std::string_view windowsPath, std::string_view reason) {
-    std::string message = "Cannot open sound \"";
-    message += windowsPath;
-    message += "\". ";
-    message += reason;
-    return SoundError(message);
-}
-
-// Holds SDL's lock of an open device, so that no mixing runs while the voices are looked at or
-// changed. A closed device (0) has no audio thread and needs no lock.
-class DeviceLock {
-public:
-    explicit DeviceLock(SDL_AudioDeviceID device) : device_(device) {
-        if (device_ != 0)
-            SDL_LockAudioDevice(device_);
-    }
-    ~DeviceLock() {
-        if (device_ != 0)
-            SDL_UnlockAudioDevice(device_);
-    }
-    DeviceLock(const DeviceLock&) = delete;
-    DeviceLock& operator=(const DeviceLock&) = delete;
-
-private:
-    SDL_AudioDeviceID device_;
-};
-
-struct DecodedSound {
-    SDL_AudioSpec spec{};
-    std::vector<std::uint8_t> samples;
-};
-
-// Reads and decodes the whole file through a descriptor of our own, so that a file that cannot
-// be read is reported with the system's reason rather than SDL's "Couldn't open".
-DecodedSound decodeFile(std::string_view windowsPath) {
-    const auto path = hostPath(windowsPath);
-    if (!path)
-        throw openError(windowsPath, reasonText(ENOENT));
-    // A named pipe or a device in a sound's place is refused rather than waited on.
-    OpenedFile opened = openRegularFile(path->c_str(), O_RDONLY);
-    if (!opened.fd.valid())
-        throw openError(windowsPath, opened.failure);
-    const int fd = opened.fd.release();
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (!file) {
-        const int reason = errno;
-        ::close(fd);
-        throw openError(windowsPath, reasonText(reason));
-    }
-    SDL_ClearError();
-    SDL_RWops* source = SDL_RWFromFP(file, SDL_TRUE);
-    if (!source) {
-        std::fclose(file);
-        throw openError(windowsPath, soundSystemText());
-    }
-    DecodedSound sound;
-    Uint8* samples = nullptr;
-    Uint32 length = 0;
-    SDL_ClearError();
-    // Closes the source, and so the file, whether or not the file is a sound.
-    if (!SDL_LoadWAV_RW(source, 1, &sound.spec, &samples, &length))
-        throw openError(windowsPath, soundSystemText());
-    // Whole sample frames only, so that a voice never ends inside a frame.
-    const Uint32 frameBytes = SDL_AUDIO_BITSIZE(sound.spec.format) / 8 * sound.spec.channels;
-    sound.samples.assign(samples, samples + (frameBytes ? length - length % frameBytes : 0));
-    SDL_FreeWAV(samples);
-    return sound;
+// The termination signals stay with the main thread, which takes them through its event loop;
+// here they would only interrupt the device's writes.
+void leaveSignalsToTheMainThread() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int number : {SIGTERM, SIGHUP, SIGINT})
+        sigaddset(&signals, number);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
 } // namespace
 
 SoundOutput::SoundOutput() {
-    if (outputExists)
-        throw SoundError("The sound output is already open");
-    // Without this SDL installs its own SIGINT/SIGTERM handlers and the program would not end
-    // on a termination request.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_ClearError();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        throw SoundError(soundSystemText());
-    idleCheck_ = std::make_unique<QObject>();
-    if (!openDevice()) {
-        const std::string text = soundSystemText();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        throw SoundError(text);
-    }
-    outputExists = true;
+    std::string failure;
+    if (!SoundDevice::open(failure))
+        throw SoundError(failure);
 }
 
 SoundOutput::~SoundOutput() {
-    // Once the device is closed its callback neither runs nor will run.
-    if (device_ != 0)
-        closeDevice();
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    if (thread_.joinable())
+        thread_.join();
     // Players that outlive the output play nothing.
     for (SoundPlayer* player : players_) {
-        player->playing_ = false;
+        player->stopVoice();
         player->output_ = nullptr;
     }
-    players_.clear();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    // Drops the end-of-sound calls still queued for this output.
-    idleCheck_.reset();
-    outputExists = false;
 }
 
-bool SoundOutput::openDevice() {
-    SDL_AudioSpec wanted{};
-    // Rate and sample format 0 ask for SDL's defaults, 22050 Hz in 16 bits: the recordings' own,
-    // which then need no conversion. SDL_AUDIO_FREQUENCY and SDL_AUDIO_FORMAT in the environment
-    // ask for others.
-    wanted.freq = 0;
-    wanted.format = 0;
-    wanted.channels = 1;
-    wanted.samples = BufferFrames;
-    wanted.callback = &SoundOutput::mix;
-    wanted.userdata = this;
-    SDL_AudioSpec obtained{};
-    SDL_ClearError();
-    // Whatever the device offers instead is taken as it is: the sounds are converted to it.
-    const SDL_AudioDeviceID device =
-        SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_ANY_CHANGE);
-    if (device == 0)
-        return false;
-    // SDL opens a device paused.
-    device_ = device;
-    format_ = Format{obtained.freq, obtained.format, obtained.channels};
-    silence_ = obtained.silence;
-    // Once the event loop runs, a device that nothing plays on is closed again.
-    QMetaObject::invokeMethod(
-        idleCheck_.get(), [this] { closeWhenIdle(); }, Qt::QueuedConnection);
-    return true;
+bool SoundOutput::deviceOpen() const {
+    const std::lock_guard lock(mutex_);
+    return threadRunning_;
 }
 
-bool SoundOutput::reopen() {
-    if (device_ != 0)
-        return true;
-    if (!openDevice())
-        return false;
-    // No voice plays yet; the lock only keeps the rule that voices change under it.
-    DeviceLock lock(device_);
-    for (SoundPlayer* player : players_)
-        if (player->voiceFormat_ != format_)
-            player->convertTo(format_); // a sound that cannot be converted plays nothing
-    return true;
-}
-
-void SoundOutput::closeDevice() {
-    SDL_CloseAudioDevice(device_);
-    device_ = 0;
-}
-
-bool SoundOutput::devicePaused() const {
-    return device_ == 0 || SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PAUSED;
+int SoundOutput::deviceOpenings() const {
+    const std::lock_guard lock(mutex_);
+    return openings_;
 }
 
 void SoundOutput::attach(SoundPlayer* player) {
-    DeviceLock lock(device_);
+    const std::lock_guard lock(mutex_);
     players_.push_back(player);
 }
 
 void SoundOutput::detach(SoundPlayer* player) {
-    DeviceLock lock(device_);
+    const std::lock_guard lock(mutex_);
     std::erase(players_, player);
 }
 
-void SoundOutput::closeWhenIdle() {
-    if (device_ == 0)
+void SoundOutput::start(SoundPlayer& player) {
+    const std::lock_guard lock(mutex_);
+    if (player.playing_)
         return;
-    // A sound may have been started since the one that ended: only an idle device is closed.
-    // Plays start only on this thread, so nothing can start between the look and the close.
-    bool idle = false;
-    {
-        DeviceLock lock(device_);
-        idle = std::none_of(players_.begin(), players_.end(),
-                            [](const SoundPlayer* player) { return player->playing_; });
+    if (!threadRunning_) {
+        // A thread that has ended its work has nothing left to do but return.
+        if (thread_.joinable())
+            thread_.join();
+        try {
+            thread_ = std::thread(&SoundOutput::run, this);
+        } catch (const std::system_error&) {
+            return; // refused: dropped
+        }
+        threadRunning_ = true;
     }
-    // A paused device still wakes its thread for every buffer; only a closed one is quiet.
-    if (idle)
-        closeDevice();
+    player.playing_ = true;
+    player.position_ = 0;
+    ++player.starts_;
 }
 
-void SoundOutput::mix(void* userdata, std::uint8_t* buffer, int length) {
-    // Runs on SDL's audio thread with the device locked: it only mixes, and leaves the decision
-    // to close the device to the output's own thread.
-    auto* output = static_cast<SoundOutput*>(userdata);
-    std::fill_n(buffer, length, output->silence_);
-    const auto room = static_cast<std::size_t>(length);
-    bool ended = false;
-    for (SoundPlayer* player : output->players_) {
+void SoundOutput::run() {
+    pthread_setname_np(pthread_self(), "sound output");
+    leaveSignalsToTheMainThread();
+    std::unique_lock lock(mutex_);
+    const auto anyPlaying = [this] {
+        return std::any_of(players_.begin(), players_.end(),
+                           [](const SoundPlayer* player) { return player->playing_; });
+    };
+    // Once more when a sound was started while the device was being closed.
+    while (!stopping_ && anyPlaying()) {
+        lock.unlock();
+        std::string failure;
+        std::unique_ptr<SoundDevice> device = SoundDevice::open(failure);
+        lock.lock();
+        if (!device) {
+            silenceVoices(); // refused: dropped
+            break;
+        }
+        ++openings_;
+        const bool played = playOn(*device, lock);
+        if (!played)
+            silenceVoices();
+        const bool playOut = played && !stopping_;
+        lock.unlock();
+        if (playOut)
+            device->drain();
+        device.reset();
+        lock.lock();
+        if (!played)
+            break;
+    }
+    sum_ = {};
+    scratch_ = {};
+    threadRunning_ = false;
+}
+
+bool SoundOutput::playOn(SoundDevice& device, std::unique_lock<std::mutex>& lock) {
+    std::vector<std::int16_t> block(BlockFrames);
+    const auto started = Clock::now();
+    std::uint64_t written = 0;
+    for (int silent = 0; silent < TailBlocks && !stopping_;) {
+        silent = mix(block) ? 0 : silent + 1;
+        lock.unlock();
+        const bool taken = device.write(block.data(), block.size());
+        lock.lock();
+        if (!taken)
+            return false;
+        written += BlockFrames;
+        // Until the clock has caught up with all but the lead: at most a block's time, after
+        // which a stop is seen. A sleep for a while rather than until a moment of the steady
+        // clock, which a faked clock (libfaketime in the tests) would put out of reach.
+        if (written > LeadBlocks * BlockFrames) {
+            const auto wait =
+                started + durationOf(written - LeadBlocks * BlockFrames) - Clock::now();
+            if (wait > Clock::duration::zero()) {
+                lock.unlock();
+                std::this_thread::sleep_for(wait);
+                lock.lock();
+            }
+        }
+    }
+    return true;
+}
+
+bool SoundOutput::mix(std::vector<std::int16_t>& samples) {
+    sum_.assign(samples.size(), 0);
+    bool any = false;
+    for (SoundPlayer* player : players_) {
         if (!player->playing_)
             continue;
-        if (player->position_ == player->size_) {
-            // The buffer with the last samples has gone to the device: closing it now no longer
-            // cuts the sound short.
-            player->playing_ = false;
-            ended = true;
-            continue;
-        }
-        const std::size_t count = std::min(room, player->size_ - player->position_);
-        // Adds the voice to what is there, clipped to the format's range.
-        SDL_MixAudioFormat(buffer, player->samples_ + player->position_,
-                           output->format_.sampleFormat, static_cast<Uint32>(count),
-                           SDL_MIX_MAXVOLUME);
-        player->position_ += count;
+        any = true;
+        if (!player->mixInto(sum_, scratch_))
+            player->stopVoice();
     }
-    if (ended)
-        QMetaObject::invokeMethod(
-            output->idleCheck_.get(), [output] { output->closeWhenIdle(); }, Qt::QueuedConnection);
+    // The sum, clipped to the samples' range rather than wrapped around.
+    std::transform(sum_.begin(), sum_.end(), samples.begin(), [](std::int32_t level) {
+        return static_cast<std::int16_t>(std::clamp(level, -32768, 32767));
+    });
+    return any;
 }
 
-SoundPlayer::SoundPlayer(SoundOutput& output, std::string_view windowsPath) : output_(&output) {
-    DecodedSound sound = decodeFile(windowsPath);
-    decodedFormat_ = SoundOutput::Format{sound.spec.freq, sound.spec.format, sound.spec.channels};
-    decoded_ = std::move(sound.samples);
-    // Ready in the format the device was last opened in; a reopened device in another format
-    // has the sound converted again.
-    SDL_ClearError();
-    if (!convertTo(output.format_))
-        throw openError(windowsPath, soundSystemText());
+void SoundOutput::silenceVoices() {
+    for (SoundPlayer* player : players_)
+        player->stopVoice();
+}
+
+SoundPlayer::SoundPlayer(SoundOutput& output, std::string_view windowsPath)
+    : output_(&output), file_(std::make_unique<WaveFile>(windowsPath)),
+      step_((static_cast<std::uint64_t>(file_->rate()) << 32) / SoundDevice::Rate) {
     output.attach(this);
 }
 
@@ -254,55 +205,56 @@ SoundPlayer::~SoundPlayer() {
         output_->detach(this);
 }
 
-bool SoundPlayer::convertTo(const SoundOutput::Format& format) {
-    voiceFormat_ = {};
-    converted_ = {};
-    samples_ = decoded_.data();
-    size_ = decoded_.size();
-    // Converted in one piece: SDL's audio stream would drop the last few hundred frames that
-    // its resampler holds back.
-    SDL_AudioCVT conversion{};
-    const int needed = SDL_BuildAudioCVT(
-        &conversion, decodedFormat_.sampleFormat, static_cast<Uint8>(decodedFormat_.channels),
-        decodedFormat_.rate, format.sampleFormat, static_cast<Uint8>(format.channels), format.rate);
-    if (needed < 0)
-        return false;
-    if (needed > 0 && !decoded_.empty()) {
-        conversion.len = static_cast<int>(decoded_.size());
-        converted_.resize(decoded_.size() * static_cast<std::size_t>(conversion.len_mult));
-        std::copy(decoded_.begin(), decoded_.end(), converted_.begin());
-        conversion.buf = converted_.data();
-        if (SDL_ConvertAudio(&conversion) != 0) {
-            converted_ = {};
-            return false;
-        }
-        converted_.resize(static_cast<std::size_t>(conversion.len_cvt));
-        converted_.shrink_to_fit();
-        samples_ = converted_.data();
-        size_ = converted_.size();
-    }
-    voiceFormat_ = format;
-    return true;
-}
-
 void SoundPlayer::play() {
     ++requests_;
-    if (!output_ || !output_->reopen() || voiceFormat_ != output_->format_)
-        return;
-    DeviceLock lock(output_->device_);
-    if (playing_)
-        return;
-    position_ = 0;
-    playing_ = true;
-    ++starts_;
-    SDL_PauseAudioDevice(output_->device_, 0);
+    if (output_)
+        output_->start(*this);
 }
 
 bool SoundPlayer::isPlaying() const {
-    if (!output_ || output_->device_ == 0)
+    if (!output_)
         return false;
-    DeviceLock lock(output_->device_);
+    const std::lock_guard lock(output_->mutex_);
     return playing_;
+}
+
+bool SoundPlayer::mixInto(std::vector<std::int32_t>& sum, std::vector<unsigned char>& scratch) {
+    for (std::int32_t& out : sum) {
+        const std::size_t frame = position_ >> 32;
+        const std::uint64_t fraction = position_ & 0xFFFFFFFFu;
+        std::int32_t level = 0;
+        if (frame >= file_->frames() || !levelAt(frame, level, scratch))
+            return false;
+        // Between two of the file's frames when its rate is not the device's: on the line
+        // between them.
+        std::int32_t next = 0;
+        if (fraction != 0 && frame + 1 < file_->frames() && levelAt(frame + 1, next, scratch))
+            level += static_cast<std::int32_t>(
+                (static_cast<std::int64_t>(next - level) * static_cast<std::int64_t>(fraction)) >>
+                32);
+        out += level;
+        position_ += step_;
+    }
+    return true;
+}
+
+bool SoundPlayer::levelAt(std::size_t frame, std::int32_t& level,
+                          std::vector<unsigned char>& scratch) {
+    if (frame < windowFirst_ || frame - windowFirst_ >= window_.size()) {
+        window_.resize(WindowFrames);
+        window_.resize(file_->read(frame, WindowFrames, window_.data(), scratch));
+        windowFirst_ = frame;
+        if (window_.empty())
+            return false;
+    }
+    level = window_[frame - windowFirst_];
+    return true;
+}
+
+void SoundPlayer::stopVoice() {
+    playing_ = false;
+    window_ = {};
+    windowFirst_ = 0;
 }
 
 } // namespace platform

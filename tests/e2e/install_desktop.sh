@@ -47,7 +47,7 @@ started_timer "the desktop entry"
 "$launcher" >"$E2E_TMP/launcher.log" 2>&1 &
 started_timer "the launcher"
 (cd / && env -i HOME="$HOME" DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
-    SDL_AUDIODRIVER=dummy PATH="$(dirname "$launcher"):/usr/bin:/bin" varoz >/dev/null 2>&1 &)
+    ALSA_CONFIG_PATH="$ALSA_CONFIG_PATH" PATH="$(dirname "$launcher"):/usr/bin:/bin" varoz >/dev/null 2>&1 &)
 started_timer "varoz on a shell's PATH"
 
 # Once the program is gone (as after Quorp), TryExec takes the entry off the menus.

@@ -72,7 +72,7 @@ status=0
 PKG_CONFIG_LIBDIR=/nonexistent "$source_copy/scripts/install" --build-dir "$fresh" \
     >"$E2E_TMP/install-4.log" 2>&1 || status=$?
 check "an install whose configure fails fails" test "$status" != 0
-check "and names the package missing" grep -q "packages are missing: libsdl2-dev" "$E2E_TMP/install-4.log"
+check "and names the package missing" grep -q "packages are missing: libasound2-dev" "$E2E_TMP/install-4.log"
 rm "$build/build.ninja"
 "$source_copy/scripts/install" --build-dir "$build" >"$E2E_TMP/install-5.log" 2>&1 ||
     { cat "$E2E_TMP/install-5.log"; fail "the install after a configure that failed"; }

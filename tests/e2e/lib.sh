@@ -29,7 +29,9 @@ e2e_setup() {
     chmod 700 "$XDG_RUNTIME_DIR"
     export VAROZ_DRIVE_C="$E2E_TMP/drive_c"
     FOLDER="$VAROZ_DRIVE_C/Program Files/ZUL/VAROZ"
-    export SDL_AUDIODRIVER=dummy
+    # The programs play on a null output; a test that reads what they play names a file.
+    export ALSA_CONFIG_PATH="$E2E_SOURCE/scripts/sound-output.conf"
+    unset VAROZ_SOUND_OUTPUT
     unset QT_QPA_PLATFORM
     trap e2e_teardown EXIT
     e2e_session_bus

@@ -69,7 +69,7 @@ check "hardening-check passes on the programs" \
     test "$(grep -c ' no, .*found!$' "$log")" = 0 -a "$(grep -c '^ Position Independent Executable: yes' "$log")" = 5
 depends=$(dpkg-deb -f "$deb" Depends)
 check "it depends on the layout's font and the shared libraries" \
-    grep -q "fonts-liberation2.*libqt6widgets6.*libsodium" <<<"$depends"
+    grep -q "fonts-liberation2.*libasound2.*libqt6widgets6.*libsodium" <<<"$depends"
 
 apt_install "$deb"
 check "/usr/bin/varoz --version names the package's version" \

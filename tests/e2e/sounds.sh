@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The sounds reach the sound output: the timer, started at 12:59:50 with SDL's disk driver
+# The sounds reach the sound output: the timer, started at 12:59:50 with ALSA's default device
 # writing the mixed output to a file, greets with the day greeting at once, stays silent, and
 # plays the lunch sound at the lunch time of its settings, 13:00:00.
 . "$(dirname "$0")/lib.sh"
 e2e_setup
 sed -i '6s/.*/13:00:00\r/' "$FOLDER/mofft.opt" # lunch
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/output.raw"
+export VAROZ_SOUND_OUTPUT="$E2E_TMP/output.raw"
 
 # nonzero_bytes FILE FROM [TO]: how many bytes of FILE in [FROM, TO) (to its end without TO)
 # are not silence.
@@ -13,7 +13,7 @@ nonzero_bytes() {
     [ -f "$1" ] || { echo 0; return; }
     head -c "${3:-$(stat -c %s "$1")}" "$1" | tail -c +$(($2 + 1)) | tr -d '\0' | wc -c
 }
-size() { stat -c %s "$SDL_DISKAUDIOFILE"; }
+size() { stat -c %s "$VAROZ_SOUND_OUTPUT"; }
 
 # wait_until H:MM:SS: until the timer's clock shows that time.
 wait_until() {
@@ -31,13 +31,13 @@ wait_until 12:59:54
 after_greeting=$(size)
 wait_until 12:59:58
 before_lunch=$(size)
-# The idle output is closed, and opened again the disk driver starts its file anew: the
+# The idle output is closed, and opened again the file output starts its file anew: the
 # greeting's output is set aside, so that the lunch sound is found in the new file, or after
 # before_lunch in the old one should the output still be open.
 greeting="$E2E_TMP/greeting.raw"
-mv "$SDL_DISKAUDIOFILE" "$greeting"
+mv "$VAROZ_SOUND_OUTPUT" "$greeting"
 wait_until 13:00:04
-lunch=$(($(nonzero_bytes "$greeting" "$before_lunch") + $(nonzero_bytes "$SDL_DISKAUDIOFILE" 0)))
+lunch=$(($(nonzero_bytes "$greeting" "$before_lunch") + $(nonzero_bytes "$VAROZ_SOUND_OUTPUT" 0)))
 check "the day greeting reaches the output" test "$(nonzero_bytes "$greeting" 0 "$after_greeting")" -gt 1000
 check "then the output is silent" \
     test "$(nonzero_bytes "$greeting" "$after_greeting" "$before_lunch")" -eq 0

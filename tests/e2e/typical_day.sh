@@ -8,11 +8,11 @@
 e2e_setup
 sed -i '2s/.*/0:03:00\r/' "$FOLDER/mofft.opt" # work period
 
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/output.raw"
+export VAROZ_SOUND_OUTPUT="$E2E_TMP/output.raw"
 start_timer "2026-12-15 09:15:00 x20"
 sleep 1.5
 check "the morning greeting reaches the sound output" \
-    test "$(tr -d '\0' <"$SDL_DISKAUDIOFILE" | wc -c)" -gt 1000
+    test "$(tr -d '\0' <"$VAROZ_SOUND_OUTPUT" | wc -c)" -gt 1000
 click "$TIMER_WINDOW" 80 68 # Start
 started=$(caption_time "$(timer_window)")
 # A point of the window's free area on the screen. The window stays in the top-left corner, and

@@ -88,7 +88,27 @@ bool StatusNotifierWatcher::waitForItem() {
     waited.start();
     while (item().isEmpty() && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return !item().isEmpty();
+    if (item().isEmpty())
+        return false;
+    if (!counting_) {
+        // The item's own signals and those of its menu: everything a tray host is told.
+        for (const char* name : {"NewTitle", "NewIcon", "NewAttentionIcon", "NewOverlayIcon",
+                                 "NewToolTip", "NewStatus"})
+            bus_.connect(item(), ItemPath, ItemInterface, QString::fromLatin1(name), &signals_,
+                         SLOT(heard(QDBusMessage)));
+        for (const char* name : {"LayoutUpdated", "ItemsPropertiesUpdated"})
+            bus_.connect(item(), MenuPath, MenuInterface, QString::fromLatin1(name), &signals_,
+                         SLOT(heard(QDBusMessage)));
+        counting_ = true;
+    }
+    return true;
+}
+
+int StatusNotifierWatcher::itemSignals(const QString& name) {
+    // The item's signals come before its answer, and are handed over once the event loop runs.
+    itemProperty(QStringLiteral("Status"));
+    QCoreApplication::processEvents();
+    return signals_.count(name);
 }
 
 QDBusMessage StatusNotifierWatcher::callAndWait(const QDBusMessage& call) {

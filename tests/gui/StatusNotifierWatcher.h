@@ -4,11 +4,13 @@
 // whether a tray is there with a call that waits. The same connection reads the item's
 // properties and calls its menu, so that every call really travels through the bus; each call
 // runs the event loop until its answer has come, as the item answers from the test's thread.
+// It also counts the signals the item sends, as a tray host hears them.
 #pragma once
 
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
+#include <QHash>
 #include <QMutex>
 #include <QObject>
 #include <QStringList>
@@ -42,14 +44,32 @@ private:
     QStringList items_;
 };
 
+// Counts the signals it is given, by name, in the test's thread.
+class SignalCounter : public QObject {
+    Q_OBJECT
+
+public:
+    int count(const QString& name) const { return counts_.value(name); }
+
+public slots:
+    void heard(const QDBusMessage& message) { ++counts_[message.member()]; }
+
+private:
+    QHash<QString, int> counts_;
+};
+
 class StatusNotifierWatcher {
 public:
     StatusNotifierWatcher();
     ~StatusNotifierWatcher();
 
     bool owned() const { return owned_; }
-    // Runs the event loop until an item has registered, for at most five seconds.
+    // Runs the event loop until an item has registered, for at most five seconds; from then on
+    // the item's signals and its menu's are counted.
     bool waitForItem();
+    // How many signals of that name (NewToolTip, NewIcon, LayoutUpdated...) the item has sent
+    // so far: all it sent before a call that is answered now.
+    int itemSignals(const QString& name);
 
     // A property of the first registered item's org.kde.StatusNotifierItem.
     QVariant itemProperty(const QString& name);
@@ -69,5 +89,7 @@ private:
     QDBusConnection bus_;
     QThread thread_;
     StatusNotifierWatcherService* service_;
+    SignalCounter signals_;
     bool owned_ = false;
+    bool counting_ = false;
 };

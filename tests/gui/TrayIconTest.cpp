@@ -1,7 +1,8 @@
 // The tray icon of a whole timer on an X display, with the test's own session bus and a tray of
 // its own (StatusNotifierWatcher): the item registers, its icon takes the lamp's colour and its
-// tooltip today's total and the session's elapsed time, following Start and Stop; the menu's
-// entries, clicked through the bus as a tray host clicks them, start and stop the session.
+// tooltip today's total and the session's elapsed time to the minute, following Start and Stop;
+// the menu's entries, clicked through the bus as a tray host clicks them, start and stop the
+// session; and the tray is sent one change a minute while a session runs, none while stopped.
 #include "TrayIcon.h"
 #include "StatusNotifierWatcher.h"
 #include "TimerFixture.h"
@@ -22,6 +23,16 @@ protected:
         start();
         tickAt(9, 15, 1);
         ASSERT_TRUE(watcher.waitForItem());
+    }
+    // One tick a second from the time of the last tick on, up to h:m:s.
+    void tickThrough(int h, int m, int s) {
+        const auto secondOf = [](int hour, int minute, int second) {
+            return (hour * 60 + minute) * 60 + second;
+        };
+        const platform::LocalDateTime now = clock.now();
+        for (int second = secondOf(now.hour, now.minute, now.second) + 1;
+             second <= secondOf(h, m, s); ++second)
+            tickAt(second / 3600, second / 60 % 60, second % 60);
     }
     void click(const QString& label) {
         const int id = watcher.menuEntry(label);
@@ -44,7 +55,7 @@ TEST_F(TrayIconTest, FollowsStartAndStopClickedInItsMenu) {
     EXPECT_EQ(lampColour(), Lime);
     EXPECT_EQ(watcher.iconColour(), Lime);
     tickAt(9, 45, 1);
-    EXPECT_EQ(watcher.toolTip(), QStringLiteral("Сегодня: 0\nСеанс: 0:30:00|"));
+    EXPECT_EQ(watcher.toolTip(), QStringLiteral("Сегодня: 0\nСеанс: 0:30|"));
     EXPECT_LT(watcher.menuEntry(QStringLiteral("Старт")), 0);
 
     click(QStringLiteral("Стоп"));
@@ -52,6 +63,37 @@ TEST_F(TrayIconTest, FollowsStartAndStopClickedInItsMenu) {
     EXPECT_EQ(day().sessionCount(), 1);
     EXPECT_EQ(watcher.iconColour(), Red);
     EXPECT_EQ(watcher.toolTip(), QStringLiteral("Сегодня: 0:30:00|"));
+    EXPECT_TRUE(errors.messages().empty());
+}
+
+// Each change the tray is told of has the desktop's panel ask for it and redraw: a running
+// session changes the tooltip once a minute, a stopped timer nothing, and no tick re-sends an
+// icon or a menu that has not changed.
+TEST_F(TrayIconTest, TellsTheTrayOfOneChangeAMinuteWhileRunningAndNoneWhileStopped) {
+    const auto told = [this] {
+        int count = 0;
+        for (const char* name :
+             {"NewTitle", "NewIcon", "NewAttentionIcon", "NewOverlayIcon", "NewToolTip",
+              "NewStatus", "LayoutUpdated", "ItemsPropertiesUpdated"})
+            count += watcher.itemSignals(QString::fromLatin1(name));
+        return count;
+    };
+    const int atStart = told();
+    tickThrough(9, 17, 0); // two minutes stopped
+    EXPECT_EQ(told(), atStart);
+
+    click(QStringLiteral("Старт"));
+    const int started = told();
+    const int tooltipsStarted = watcher.itemSignals(QStringLiteral("NewToolTip"));
+    tickThrough(9, 22, 0); // five minutes running: 0:01 to 0:05
+    EXPECT_EQ(watcher.itemSignals(QStringLiteral("NewToolTip")), tooltipsStarted + 5);
+    EXPECT_EQ(told(), started + 5);
+    EXPECT_EQ(watcher.toolTip(), QStringLiteral("Сегодня: 0\nСеанс: 0:05|"));
+
+    click(QStringLiteral("Стоп"));
+    const int stopped = told();
+    tickThrough(9, 24, 0);
+    EXPECT_EQ(told(), stopped);
     EXPECT_TRUE(errors.messages().empty());
 }
 

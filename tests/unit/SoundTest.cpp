@@ -1,13 +1,13 @@
-// The sound players on a real SDL output: the dummy driver (plays in real time, no output) for
-// the playing rules and the device pause, the disk driver to see what reaches the output: the
-// sounds, their sum when they play together, and the same sound after the device came back in
-// another rate or sample format.
+// The sound players on a real ALSA output: its default device made, by a configuration of the
+// tests' own (scripts/sound-output.conf through ALSA_CONFIG_PATH), a file output over a null
+// device. A file of /dev/null serves the playing rules and the device's opening and closing; a
+// file of the test's own shows what reaches the output: the sounds, their sum when they play
+// together, and recordings of other formats converted to the output's.
 #include "platform/Sound.h"
 #include "TestSupport.h"
 #include "common/InstallPaths.h"
 #include "platform/Errors.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -27,50 +27,72 @@ namespace {
 using testing_support::TempDriveC;
 
 const std::string Folder = "C:\\Program Files\\ZUL\\VAROZ\\";
+// The output's format.
+constexpr int OutputRate = 22050;
 
-// A mono 16-bit PCM WAV file at 22050 Hz, the recordings' own format.
-std::string wavFile(const std::vector<std::int16_t>& samples) {
-    const int rate = 22050;
-    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+// How a WAVE file stores its samples.
+struct WaveFormat {
+    int rate = OutputRate;
+    int channels = 1;
+    int bits = 16;
+    bool floating = false;
+};
+
+// A WAVE file of the levels (in [-1, 1]), each the same in every channel.
+std::string wavFile(const std::vector<double>& levels, WaveFormat format = {}) {
+    const int sampleBytes = format.bits / 8;
+    const auto dataBytes =
+        static_cast<std::uint32_t>(levels.size() * format.channels * sampleBytes);
     std::string bytes;
-    auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bytes += static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    auto u16 = [&](std::uint16_t v) {
-        bytes += static_cast<char>(v & 0xFF);
-        bytes += static_cast<char>(v >> 8);
+    auto put = [&](std::uint64_t value, int count) {
+        for (int i = 0; i < count; ++i)
+            bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
     };
     bytes += "RIFF";
-    u32(36 + dataBytes);
+    put(36 + dataBytes, 4);
     bytes += "WAVEfmt ";
-    u32(16);
-    u16(1);        // PCM
-    u16(1);        // mono
-    u32(rate);     // samples per second
-    u32(rate * 2); // bytes per second
-    u16(2);        // bytes per frame
-    u16(16);       // bits per sample
+    put(16, 4);
+    put(format.floating ? 3 : 1, 2);
+    put(format.channels, 2);
+    put(format.rate, 4);
+    put(format.rate * format.channels * sampleBytes, 4);
+    put(format.channels * sampleBytes, 2);
+    put(format.bits, 2);
     bytes += "data";
-    u32(dataBytes);
-    for (const std::int16_t sample : samples)
-        u16(static_cast<std::uint16_t>(sample));
+    put(dataBytes, 4);
+    for (const double level : levels) {
+        for (int channel = 0; channel < format.channels; ++channel) {
+            if (format.floating && format.bits == 32) {
+                std::uint32_t raw = 0;
+                const auto value = static_cast<float>(level);
+                std::memcpy(&raw, &value, 4);
+                put(raw, 4);
+            } else if (format.bits == 8) {
+                put(static_cast<std::uint64_t>(std::lround(level * 127) + 128), 1);
+            } else {
+                const auto scale = static_cast<double>(1LL << (format.bits - 1));
+                const auto value = std::llround(std::clamp(level * scale, -scale, scale - 1));
+                put(static_cast<std::uint64_t>(value), sampleBytes);
+            }
+        }
+    }
     return bytes;
 }
 
 constexpr int ToneLevel = 8000;
 
 // A 440 Hz tone.
-std::string toneWav(double seconds) {
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * 22050));
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<std::int16_t>(ToneLevel * std::sin(2 * M_PI * 440 * i / 22050));
-    return wavFile(samples);
+std::string toneWav(double seconds, WaveFormat format = {}) {
+    std::vector<double> levels(static_cast<std::size_t>(seconds * format.rate));
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        levels[i] = ToneLevel / 32768.0 * std::sin(2 * M_PI * 440 * i / format.rate);
+    return wavFile(levels, format);
 }
 
-// Every sample at the same level.
+// Every sample at the same level, on the 16-bit scale.
 std::string levelWav(std::int16_t level, double seconds) {
-    return wavFile(std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 22050), level));
+    return wavFile(
+        std::vector<double>(static_cast<std::size_t>(seconds * OutputRate), level / 32768.0));
 }
 
 // Sets an environment variable for the lifetime of the object, then puts the old value back.
@@ -93,23 +115,13 @@ private:
     std::optional<std::string> old_;
 };
 
-QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "sound_test";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
-// Waits for something the sound system does on its own, running the Qt events meanwhile. The
-// deadline only stops a test that would otherwise hang.
-bool eventually(const std::function<bool()>& condition, bool runEvents = true) {
+// Waits for something the output's thread does on its own. The deadline only stops a test that
+// would otherwise hang.
+bool eventually(const std::function<bool()>& condition) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
-        if (runEvents)
-            QCoreApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
@@ -117,8 +129,6 @@ bool eventually(const std::function<bool()>& condition, bool runEvents = true) {
 
 class Sound : public ::testing::Test {
 protected:
-    void SetUp() override { application(); }
-
     std::string sound(const std::string& name, double seconds) {
         return file(name, toneWav(seconds));
     }
@@ -127,12 +137,22 @@ protected:
         return Folder + name;
     }
 
-    // Run on their own, the tests must not reach a real sound card either.
-    ScopedEnv driver{"SDL_AUDIODRIVER", "dummy"};
+    // Run on their own, the tests must not reach a real sound card or server either.
+    ScopedEnv configuration{"ALSA_CONFIG_PATH", VAROZ_SOUND_OUTPUT_CONF};
+    ScopedEnv output{"VAROZ_SOUND_OUTPUT", "/dev/null"};
     TempDriveC drive;
 };
 
 // --- Opening ---------------------------------------------------------------------------------
+
+// The first bytes of a WAVE file whose fmt chunk has the format tag and sample size given.
+std::string waveHeader(std::uint16_t tag, std::uint16_t bits) {
+    std::string bytes = toneWav(0.1);
+    bytes[20] = static_cast<char>(tag & 0xFF);
+    bytes[21] = static_cast<char>(tag >> 8);
+    bytes[34] = static_cast<char>(bits);
+    return bytes;
+}
 
 struct OpenCase {
     const char* name;
@@ -180,26 +200,29 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const TempDriveC& d) { d.write("gd.wav", ""); }, "Could not read RIFF header"},
         OpenCase{"CutWave", "C:\\Program Files\\ZUL\\VAROZ\\gd.wav",
                  [](const TempDriveC& d) { d.write("gd.wav", toneWav(0.3).substr(0, 36)); },
-                 "Missing data chunk in WAVE file"}),
+                 "Missing data chunk in WAVE file"},
+        OpenCase{
+            "NoFormat", "C:\\Program Files\\ZUL\\VAROZ\\gd.wav",
+            [](const TempDriveC& d) { d.write("gd.wav", toneWav(0.3).replace(12, 4, "fmtx")); },
+            "Missing fmt chunk in WAVE file"},
+        OpenCase{"Compressed", "C:\\Program Files\\ZUL\\VAROZ\\gd.wav",
+                 [](const TempDriveC& d) { d.write("gd.wav", waveHeader(2, 4)); },
+                 "Unsupported WAVE format tag: 2"},
+        OpenCase{"TwelveBits", "C:\\Program Files\\ZUL\\VAROZ\\gd.wav",
+                 [](const TempDriveC& d) { d.write("gd.wav", waveHeader(1, 12)); },
+                 "Unsupported sample size: 12 bits"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Sound, NoSoundDeviceGivesTheSoundSystemsOwnText) {
-    ScopedEnv driver("SDL_AUDIODRIVER", "nonexistent");
+    drive.write("alsa.conf", "# no devices\n");
+    ScopedEnv noDevice("ALSA_CONFIG_PATH", drive.installed("alsa.conf").string());
     try {
         platform::SoundOutput output;
         FAIL() << "an output was opened";
     } catch (const platform::SoundError& error) {
-        EXPECT_EQ(std::string(error.what()), "Audio target 'nonexistent' not available");
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot open sound output \"default\". No such file or directory");
     }
-}
-
-TEST_F(Sound, TheFileIsNotNeededAfterOpening) {
-    platform::SoundOutput output;
-    platform::SoundPlayer player(output, sound("gm.wav", 0.3));
-    std::filesystem::remove(drive.installed("gm.wav"));
-    player.play();
-    EXPECT_TRUE(player.isPlaying());
-    EXPECT_EQ(player.startCount(), 1);
 }
 
 TEST_F(Sound, TheInstalledRecordingsOpen) {
@@ -222,6 +245,7 @@ TEST_F(Sound, APlayingSoundIsLeftAlone) {
     player.play();
     player.play();
     EXPECT_EQ(player.startCount(), 1);
+    EXPECT_EQ(player.requestCount(), 3);
     EXPECT_TRUE(player.isPlaying());
 }
 
@@ -244,11 +268,11 @@ TEST_F(Sound, SoundsPlayIndependently) {
     lunch.play();
     EXPECT_TRUE(night.isPlaying());
     EXPECT_TRUE(lunch.isPlaying());
+    // The sounds play in real time, whatever pace the device could take them at: the long one
+    // is still playing when the short one has ended, and the device stays open under it.
     ASSERT_TRUE(eventually([&] { return !lunch.isPlaying(); }));
-    QCoreApplication::sendPostedEvents();
-    // The end of one sound neither stops the other nor pauses the device under it.
     EXPECT_TRUE(night.isPlaying());
-    EXPECT_FALSE(output.devicePaused());
+    EXPECT_TRUE(output.deviceOpen());
     EXPECT_EQ(night.startCount(), 1);
     EXPECT_EQ(lunch.startCount(), 1);
 }
@@ -267,27 +291,44 @@ TEST_F(Sound, TenSoundsPlayAtOnce) {
     }
 }
 
-// --- The device pause ------------------------------------------------------------------------
-
-TEST_F(Sound, TheDeviceRunsOnlyWhileASoundPlays) {
+TEST_F(Sound, APlayTheDeviceRefusesIsDropped) {
     platform::SoundOutput output;
-    platform::SoundPlayer player(output, sound("bf.wav", 0.3));
-    EXPECT_TRUE(output.devicePaused());
+    platform::SoundPlayer player(output, sound("bf.wav", 5));
+    {
+        drive.write("alsa.conf", "# no devices\n");
+        ScopedEnv noDevice("ALSA_CONFIG_PATH", drive.installed("alsa.conf").string());
+        player.play();
+        EXPECT_TRUE(eventually([&] { return !output.deviceOpen(); }));
+    }
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_EQ(output.deviceOpenings(), 0);
+    // The device that is there again plays the next request.
     player.play();
-    EXPECT_FALSE(output.devicePaused());
-    EXPECT_TRUE(eventually([&] { return !player.isPlaying() && output.devicePaused(); }));
-    player.play();
-    EXPECT_FALSE(output.devicePaused());
+    EXPECT_TRUE(player.isPlaying());
+    EXPECT_TRUE(eventually([&] { return output.deviceOpenings() == 1; }));
 }
 
-// The sound system's threads in this process: an open device has one, even while paused.
+// --- The device while idle -------------------------------------------------------------------
+
+TEST_F(Sound, TheDeviceIsOpenOnlyWhileASoundPlays) {
+    platform::SoundOutput output;
+    platform::SoundPlayer player(output, sound("bf.wav", 0.3));
+    EXPECT_FALSE(output.deviceOpen());
+    player.play();
+    EXPECT_TRUE(output.deviceOpen());
+    EXPECT_TRUE(eventually([&] { return !player.isPlaying() && !output.deviceOpen(); }));
+    player.play();
+    EXPECT_TRUE(output.deviceOpen());
+}
+
+// The output's threads in this process: one while the device is open.
 int soundThreads() {
     int count = 0;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
         std::ifstream comm(task.path() / "comm");
         std::string name;
         std::getline(comm, name);
-        if (name.starts_with("SDLAudio"))
+        if (name == "sound output")
             ++count;
     }
     return count;
@@ -296,37 +337,27 @@ int soundThreads() {
 TEST_F(Sound, AnIdleOutputKeepsNoSoundThread) {
     platform::SoundOutput output;
     platform::SoundPlayer player(output, sound("bf.wav", 0.3));
-    EXPECT_TRUE(eventually([] { return soundThreads() == 0; }));
+    EXPECT_EQ(soundThreads(), 0);
     player.play();
     EXPECT_TRUE(player.isPlaying());
     // The thread names itself once it runs.
-    EXPECT_TRUE(eventually([] { return soundThreads() == 1; }, false));
+    EXPECT_TRUE(eventually([] { return soundThreads() == 1; }));
     EXPECT_TRUE(eventually([] { return soundThreads() == 0; }));
+    EXPECT_FALSE(output.deviceOpen());
 }
 
-TEST_F(Sound, APlayBeforeThePendingPauseKeepsTheDeviceRunning) {
+TEST_F(Sound, SoundsStartedOneAfterAnotherEachPlay) {
     platform::SoundOutput output;
-    platform::SoundPlayer player(output, sound("s.wav", 0.3));
-    player.play();
-    // The end is reported, but the pause it asks for has not run yet.
-    ASSERT_TRUE(eventually([&] { return !player.isPlaying(); }, false));
-    player.play();
-    QCoreApplication::sendPostedEvents();
-    EXPECT_TRUE(player.isPlaying());
-    EXPECT_FALSE(output.devicePaused());
-}
-
-TEST_F(Sound, AnOutputClosedWithAPauseStillQueuedIsSafe) {
-    {
-        platform::SoundOutput output;
-        platform::SoundPlayer player(output, sound("ge.wav", 0.3));
+    platform::SoundPlayer player(output, sound("s.wav", 0.1));
+    // Started again at once and at moments around the device's closing: each start plays.
+    for (int pause : {0, 50, 100, 150, 200, 250, 300}) {
+        ASSERT_TRUE(eventually([&] { return !player.isPlaying(); }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
         player.play();
-        ASSERT_TRUE(eventually([&] { return !player.isPlaying(); }, false));
+        EXPECT_TRUE(player.isPlaying()) << "after " << pause << " ms";
     }
-    QCoreApplication::sendPostedEvents();
-    // A new output starts paused whatever the old one left queued.
-    platform::SoundOutput output;
-    EXPECT_TRUE(output.devicePaused());
+    EXPECT_TRUE(eventually([&] { return !player.isPlaying() && !output.deviceOpen(); }));
+    EXPECT_EQ(player.startCount(), 7);
 }
 
 TEST_F(Sound, APlayerThatOutlivesItsOutputPlaysNothing) {
@@ -341,22 +372,55 @@ TEST_F(Sound, APlayerThatOutlivesItsOutputPlaysNothing) {
 
 // --- The output ------------------------------------------------------------------------------
 
-// Everything the disk driver wrote while an output was open: the mixed samples as raw bytes.
-std::string recordedOutput(const TempDriveC& drive, const std::string& file,
-                           const std::function<void(platform::SoundOutput&)>& use) {
-    const auto path = drive.root() / file;
-    {
-        ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-        ScopedEnv target("SDL_DISKAUDIOFILE", path.string());
-        platform::SoundOutput output;
-        use(output);
-    }
+std::string contents(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Everything written to the device while an output was open: the mixed samples as raw bytes.
+std::string recordedOutput(const TempDriveC& drive, const std::string& file,
+                           const std::function<void(platform::SoundOutput&)>& use) {
+    const auto path = drive.root() / file;
+    {
+        ScopedEnv target("VAROZ_SOUND_OUTPUT", path.string());
+        platform::SoundOutput output;
+        use(output);
+    }
+    return contents(path);
+}
+
 bool silent(const std::string& bytes) {
     return bytes.find_first_not_of('\0') == std::string::npos;
+}
+
+// The output's bytes as levels in [-1, 1].
+std::vector<double> levels(const std::string& bytes) {
+    std::vector<double> result;
+    for (std::size_t i = 0; i + 2 <= bytes.size(); i += 2) {
+        std::int16_t value = 0;
+        std::memcpy(&value, bytes.data() + i, 2);
+        result.push_back(value / 32768.0);
+    }
+    return result;
+}
+
+// Where the tone is heard in the output: how many sample frames from its first audible sample
+// to its last, and its loudest level.
+struct Heard {
+    std::size_t frames = 0;
+    double peak = 0;
+};
+
+Heard heard(const std::vector<double>& output) {
+    const auto audible = [](double level) { return std::abs(level) > 0.02; };
+    const auto first = std::find_if(output.begin(), output.end(), audible);
+    if (first == output.end())
+        return {};
+    const auto last = std::find_if(output.rbegin(), output.rend(), audible).base();
+    Heard result{static_cast<std::size_t>(last - first), 0};
+    for (auto it = first; it != last; ++it)
+        result.peak = std::max(result.peak, std::abs(*it));
+    return result;
 }
 
 TEST_F(Sound, APlayedSoundReachesTheOutput) {
@@ -373,39 +437,38 @@ TEST_F(Sound, APlayedSoundReachesTheOutput) {
             player.play();
             ASSERT_TRUE(eventually([&] { return !player.isPlaying(); }));
         });
-    EXPECT_FALSE(silent(played)) << played.size() << " bytes, all silent";
+    const Heard tone = heard(levels(played));
+    EXPECT_NEAR(tone.frames, 0.3 * OutputRate, 0.02 * 0.3 * OutputRate);
+    EXPECT_NEAR(tone.peak, ToneLevel / 32768.0, 0.01);
+}
+
+// The file stays open from the start: one removed or replaced meanwhile still plays as it was.
+TEST_F(Sound, TheRecordingPlaysAsOpenedWhenItsFileIsGone) {
+    const std::string wav = sound("gm.wav", 0.3);
+    const std::string played = recordedOutput(drive, "gone.raw", [&](platform::SoundOutput& out) {
+        platform::SoundPlayer player(out, wav);
+        std::filesystem::remove(drive.installed("gm.wav"));
+        drive.write("gm.wav", "not a recording");
+        player.play();
+        ASSERT_TRUE(eventually([&] { return !player.isPlaying(); }));
+    });
+    EXPECT_NEAR(heard(levels(played)).frames, 0.3 * OutputRate, 0.02 * 0.3 * OutputRate);
 }
 
 TEST_F(Sound, ASoundPlayedAfterTheIdleDeviceClosedReachesTheOutput) {
     const std::string wav = sound("msond.wav", 0.3);
-    const std::string played =
-        recordedOutput(drive, "again.raw", [&](platform::SoundOutput& output) {
-            platform::SoundPlayer player(output, wav);
-            ASSERT_TRUE(eventually([] { return soundThreads() == 0; }));
-            player.play();
-            ASSERT_TRUE(player.isPlaying());
-            ASSERT_TRUE(eventually([&] { return !player.isPlaying(); }));
-        });
-    EXPECT_FALSE(silent(played)) << played.size() << " bytes, all silent";
-}
-
-// The disk driver's bytes as levels in [-1, 1], for a device in 16-bit or 32-bit float samples.
-std::vector<double> levels(const std::string& bytes, std::string_view format) {
-    std::vector<double> result;
-    if (format == "F32") {
-        for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
-            float value = 0;
-            std::memcpy(&value, bytes.data() + i, 4);
-            result.push_back(value);
-        }
-    } else {
-        for (std::size_t i = 0; i + 2 <= bytes.size(); i += 2) {
-            std::int16_t value = 0;
-            std::memcpy(&value, bytes.data() + i, 2);
-            result.push_back(value / 32768.0);
-        }
-    }
-    return result;
+    const auto again = drive.root() / "again.raw";
+    recordedOutput(drive, "first.raw", [&](platform::SoundOutput& output) {
+        platform::SoundPlayer player(output, wav);
+        player.play();
+        ASSERT_TRUE(eventually([&] { return !output.deviceOpen(); }));
+        // The file output starts a file anew each time the device opens.
+        ScopedEnv target("VAROZ_SOUND_OUTPUT", again.string());
+        player.play();
+        ASSERT_TRUE(eventually([&] { return !output.deviceOpen(); }));
+        EXPECT_EQ(output.deviceOpenings(), 2);
+    });
+    EXPECT_NEAR(heard(levels(contents(again))).frames, 0.3 * OutputRate, 0.02 * 0.3 * OutputRate);
 }
 
 struct MixCase {
@@ -435,15 +498,15 @@ TEST_P(SoundMix, TwoSoundsAtOnceReachTheOutputAsTheirSum) {
             other.play();
             ASSERT_TRUE(eventually([&] { return !one.isPlaying() && !other.isPlaying(); }));
         });
-    const std::vector<double> output = levels(bytes, "S16");
+    const std::vector<double> output = levels(bytes);
     const double one = GetParam().first / 32768.0;
     const double other = GetParam().second / 32768.0;
     const double mixed = GetParam().mixed / 32768.0;
-    // The second may start a buffer after the first, so each is also heard alone briefly.
+    // The second may start a block after the first, so each is also heard alone briefly.
     for (std::size_t i = 0; i < output.size(); ++i)
         ASSERT_TRUE(output[i] == 0 || output[i] == one || output[i] == other || output[i] == mixed)
             << "sample " << i << ": " << output[i] * 32768;
-    EXPECT_GT(std::count(output.begin(), output.end(), mixed), 0.8 * seconds * 22050);
+    EXPECT_GT(std::count(output.begin(), output.end(), mixed), 0.8 * seconds * OutputRate);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SoundMix,
@@ -454,75 +517,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, SoundMix,
 
 struct FormatCase {
     const char* name;
-    int rate;
-    const char* format; // as SDL_AUDIO_FORMAT names it
+    WaveFormat format;
 };
 
 void PrintTo(const FormatCase& formatCase, std::ostream* out) {
     *out << formatCase.name;
 }
 
-// Where the tone is heard in the disk driver's output: how many sample frames from its first
-// audible sample to its last, and its loudest level.
-struct Heard {
-    std::size_t frames = 0;
-    double peak = 0;
-};
+class SoundFileFormat : public Sound, public ::testing::WithParamInterface<FormatCase> {};
 
-Heard heard(const std::vector<double>& output) {
-    const auto audible = [](double level) { return std::abs(level) > 0.02; };
-    const auto first = std::find_if(output.begin(), output.end(), audible);
-    if (first == output.end())
-        return {};
-    const auto last = std::find_if(output.rbegin(), output.rend(), audible).base();
-    Heard result{static_cast<std::size_t>(last - first), 0};
-    for (auto it = first; it != last; ++it)
-        result.peak = std::max(result.peak, std::abs(*it));
-    return result;
-}
-
-class SoundDeviceFormat : public Sound, public ::testing::WithParamInterface<FormatCase> {};
-
-// The device is first opened at SDL's default 22050 Hz in 16 bits, closed while idle, and opened
-// again by the next play in the case's rate and sample format: the sound is converted to them,
-// so it lasts as long and is as loud as before.
-TEST_P(SoundDeviceFormat, ASoundIsConvertedToTheFormatOfTheReopenedDevice) {
+// A recording in another rate, sample format or number of channels than the output's reaches it
+// converted: it lasts as long and is as loud as the same tone in the output's own format.
+TEST_P(SoundFileFormat, IsConvertedToTheOutputsFormat) {
     const double seconds = 0.5;
-    const std::string wav = sound("msond.wav", seconds);
-    const auto before = drive.root() / "before.raw";
-    const auto after = drive.root() / "after.raw";
-    {
-        ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-        ScopedEnv target("SDL_DISKAUDIOFILE", before.string());
-        platform::SoundOutput output;
-        platform::SoundPlayer player(output, wav);
-        player.play();
-        ASSERT_TRUE(eventually([&] { return !player.isPlaying() && output.devicePaused(); }));
-        ASSERT_EQ(soundThreads(), 0) << "the device is still open";
-
-        ScopedEnv rate("SDL_AUDIO_FREQUENCY", std::to_string(GetParam().rate));
-        ScopedEnv format("SDL_AUDIO_FORMAT", GetParam().format);
-        ScopedEnv nextTarget("SDL_DISKAUDIOFILE", after.string());
-        player.play();
-        ASSERT_TRUE(player.isPlaying());
-        ASSERT_TRUE(eventually([&] { return !player.isPlaying(); }));
-    }
-    const auto read = [](const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    };
-    const Heard first = heard(levels(read(before), "S16"));
-    const Heard again = heard(levels(read(after), GetParam().format));
+    const std::string wav = file("msond.wav", toneWav(seconds, GetParam().format));
+    const std::string bytes =
+        recordedOutput(drive, "converted.raw", [&](platform::SoundOutput& output) {
+            platform::SoundPlayer player(output, wav);
+            player.play();
+            ASSERT_TRUE(eventually([&] { return !player.isPlaying(); }));
+        });
+    const Heard tone = heard(levels(bytes));
     const double level = ToneLevel / 32768.0;
-    EXPECT_NEAR(first.frames, seconds * 22050, 0.02 * seconds * 22050);
-    EXPECT_NEAR(first.peak, level, 0.05 * level);
-    EXPECT_NEAR(again.frames, seconds * GetParam().rate, 0.02 * seconds * GetParam().rate);
-    EXPECT_NEAR(again.peak, level, 0.05 * level);
+    EXPECT_NEAR(tone.frames, seconds * OutputRate, 0.02 * seconds * OutputRate);
+    EXPECT_NEAR(tone.peak, level, 0.05 * level);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SoundDeviceFormat,
-                         ::testing::Values(FormatCase{"HigherRate", 44100, "S16"},
-                                           FormatCase{"FloatSamples", 48000, "F32"}),
+INSTANTIATE_TEST_SUITE_P(Cases, SoundFileFormat,
+                         ::testing::Values(FormatCase{"HigherRateStereo", {44100, 2, 16, false}},
+                                           FormatCase{"LowerRate", {8000, 1, 16, false}},
+                                           FormatCase{"EightBits", {22050, 1, 8, false}},
+                                           FormatCase{"TwentyFourBitsSixChannels",
+                                                      {48000, 6, 24, false}},
+                                           FormatCase{"FloatSamples", {48000, 1, 32, true}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -38,6 +38,17 @@ QString shown(const std::string& text) {
     return platform::fromCp1251(text);
 }
 
+// A time text "H:MM:SS" to the minute, "H:MM"; any other text as it is.
+QString toTheMinute(const std::string& text) {
+    const bool withSeconds = text.size() > 3 && text[text.size() - 3] == ':';
+    return shown(withSeconds ? text.substr(0, text.size() - 3) : text);
+}
+
+void setText(QAction& action, const QString& text) {
+    if (action.text() != text)
+        action.setText(text);
+}
+
 } // namespace
 
 TrayIcon::TrayIcon(const WorkDay& workDay, const SleepWatch& sleepWatch, QObject* parent)
@@ -76,7 +87,10 @@ TrayIcon::TrayIcon(const WorkDay& workDay, const SleepWatch& sleepWatch, QObject
                     emit showTimerRequested();
             });
     connect(&workDay_, &WorkDay::changed, this, &TrayIcon::showWorkDay);
-    connect(&workDay_, &WorkDay::clockTicked, this, &TrayIcon::showClock);
+    connect(&workDay_, &WorkDay::clockTicked, this, [this] {
+        sessionTicked_ = true;
+        showClock();
+    });
     connect(&sleepWatch_, &SleepWatch::offerChanged, this, &TrayIcon::showSleepOffer);
     runningShown_ = workDay_.running();
     icon_->setIcon(lampIcon(runningShown_ ? Lime : Red));
@@ -92,25 +106,30 @@ TrayIcon::~TrayIcon() {
 
 QString TrayIcon::toolTip() const {
     QString text = QStringLiteral("Сегодня: %1").arg(shown(workDay_.todayTotal()));
+    // Until the session's first tick the elapsed text is still the time since the last Stop.
     if (workDay_.running())
-        text += QStringLiteral("\nСеанс: %1").arg(shown(workDay_.elapsedText()));
+        text +=
+            QStringLiteral("\nСеанс: %1")
+                .arg(sessionTicked_ ? toTheMinute(workDay_.elapsedText()) : QStringLiteral("0:00"));
     return text;
 }
 
 void TrayIcon::showWorkDay() {
-    startStopAction_->setText(workDay_.stopOffered() ? QStringLiteral("Стоп")
-                                                     : QStringLiteral("Старт"));
+    setText(*startStopAction_,
+            workDay_.stopOffered() ? QStringLiteral("Стоп") : QStringLiteral("Старт"));
     if (runningShown_ != workDay_.running()) {
         runningShown_ = workDay_.running();
+        sessionTicked_ = false;
         icon_->setIcon(lampIcon(runningShown_ ? Lime : Red));
     }
     showClock();
 }
 
-// The tooltip follows the tick only while someone can see it: a tray that is not there is not
-// sent a new text every second.
+// The tooltip gives the session to the minute, so that the tray is sent a new text at most once a
+// minute, and none while no session runs: each new text has the desktop's panel ask for it and
+// redraw. Asking whether there is a tray would be a call that waits on the session bus.
 void TrayIcon::showClock() {
-    if (!icon_->isVisible() || !QSystemTrayIcon::isSystemTrayAvailable())
+    if (!icon_->isVisible())
         return;
     const QString text = toolTip();
     if (text != icon_->toolTip())
@@ -119,10 +138,11 @@ void TrayIcon::showClock() {
 
 void TrayIcon::showSleepOffer() {
     const auto offer = sleepWatch_.offer();
-    leaveOutSleepAction_->setVisible(offer.has_value());
+    if (leaveOutSleepAction_->isVisible() != offer.has_value())
+        leaveOutSleepAction_->setVisible(offer.has_value());
     if (offer)
-        leaveOutSleepAction_->setText(SleepNotifier::leaveOutText() + QStringLiteral(": ") +
-                                      SleepNotifier::offerText(*offer));
+        setText(*leaveOutSleepAction_, SleepNotifier::leaveOutText() + QStringLiteral(": ") +
+                                           SleepNotifier::offerText(*offer));
 }
 
 } // namespace timer

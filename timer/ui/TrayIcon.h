@@ -1,7 +1,8 @@
 // The timer in the desktop's tray (QSystemTrayIcon: a StatusNotifierItem where the session bus
 // has a watcher, the X tray otherwise). The icon is the running lamp: lime while a session runs,
-// red otherwise. The tooltip has today's total and, while a session runs, its elapsed time,
-// refreshed with the work day's tick and only while the tray shows the icon. The menu offers
+// red otherwise. The tooltip has today's total and, while a session runs, its elapsed time to the
+// minute: the tray is sent a change at most once a minute, and none while no session runs. Icon,
+// tooltip and menu texts are set only when they change. The menu offers
 // Start or Stop, the all-time history, the report, the settings, the main window in front, the
 // close of the main window, and, while there is one, the offer to leave time asleep out of the
 // session. Like the windows it only shows the work day and forwards choices as its signals,
@@ -55,6 +56,8 @@ private:
     QAction* startStopAction_ = nullptr;
     QAction* leaveOutSleepAction_ = nullptr;
     bool runningShown_ = false;
+    // Whether a tick has come since the session shown began.
+    bool sessionTicked_ = true;
 };
 
 } // namespace timer

@@ -1,30 +1,29 @@
-// The timer's recorded sounds. One SoundOutput stands for the program's audio device; each
-// SoundPlayer holds one sound file, decoded once when the player is made, and one voice that
-// SDL's audio thread mixes into the device's buffers together with the other players' voices,
-// so that sounds play independently of each other. Playing never waits. While no sound plays the
-// device is closed, so an idle timer neither mixes silence nor wakes the sound thread for every
-// buffer (a merely paused device still does); the close is decided on the thread that made the
-// output, through its Qt event loop, once it runs and after a voice has ended. The next play
-// opens the device again in whatever format it then offers, and the sounds are converted to it
-// from their decoded originals when it differs from the last.
+// The timer's recorded sounds. One SoundOutput stands for the program's sound device; each
+// SoundPlayer holds one recording, checked and kept open from the start, and one voice that the
+// output mixes with the other players' voices, so that sounds play independently of each other.
+// Playing never waits: the device is opened, written and closed by a thread of the output's
+// own, which runs only while a sound plays and a moment after, so an idle timer has neither a
+// device open nor a thread waking for it. The samples are read from the file while they play:
+// a recording costs no memory until then.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
+#include <mutex>
 #include <string_view>
+#include <thread>
 #include <vector>
-
-class QObject;
 
 namespace platform {
 
+class SoundDevice;
 class SoundPlayer;
+class WaveFile;
 
-// The program's audio output: opened once, before any player; throws SoundError when there is
-// no usable sound device (message: the sound system's own text, or "Unknown error code").
-// Only one output exists at a time. Make and use it, and its players, on the Qt main thread.
+// The program's sound output: made once, before any player. Throws SoundError when there is no
+// usable sound device, which it opens and closes again to see (message: the sound system's own
+// text, or "Unknown error code"). Make and use it, and its players, on one thread.
 class SoundOutput {
 public:
     SoundOutput();
@@ -32,50 +31,44 @@ public:
     SoundOutput(const SoundOutput&) = delete;
     SoundOutput& operator=(const SoundOutput&) = delete;
 
-    // True while no sound plays: the device is closed, or paused until the idle check closes it.
-    bool devicePaused() const;
+    // True from a play until the device has been closed again after the last sound ended.
+    bool deviceOpen() const;
+    // How many times a play has opened the device.
+    int deviceOpenings() const;
 
 private:
     friend class SoundPlayer;
 
-    // The layout of a sound's samples or of the device's buffers.
-    struct Format {
-        int rate = 0;
-        std::uint16_t sampleFormat = 0; // an SDL_AudioFormat
-        int channels = 0;
-        bool operator==(const Format&) const = default;
-    };
-
-    // Opens the device, paused, in whatever format it offers; false with SDL's error set.
-    bool openDevice();
-    // Opens a closed device again and brings every sound to its format; false when there is
-    // no device to be had.
-    bool reopen();
-    void closeDevice();
     void attach(SoundPlayer* player);
     void detach(SoundPlayer* player);
-    // Runs on the output's thread once its event loop runs and after a voice has ended: closes
-    // the device when nothing plays.
-    void closeWhenIdle();
-    // SDL's audio callback: fills the device's buffer with the sum of the playing voices.
-    static void mix(void* output, std::uint8_t* buffer, int length);
+    void start(SoundPlayer& player);
+    // The output's thread: opens the device, writes the voices' sum to it in real time while
+    // any plays, and closes it once they have been heard to their end.
+    void run();
+    // Plays on the opened device until the voices have ended; false when the device failed.
+    bool playOn(SoundDevice& device, std::unique_lock<std::mutex>& lock);
+    // Adds one block of every playing voice into the samples; false when none was playing.
+    bool mix(std::vector<std::int16_t>& samples);
+    void silenceVoices();
 
-    std::uint32_t device_ = 0; // 0 while closed
-    // The format the device was last opened in; the sounds are kept converted to it.
-    Format format_;
-    std::uint8_t silence_ = 0;
-    // Read by the audio callback: changed only with the device locked, or while it is closed.
+    // Guards the voices and the thread's state below.
+    mutable std::mutex mutex_;
     std::vector<SoundPlayer*> players_;
-    // Receives the queued end-of-sound calls; its destruction drops the ones still pending.
-    std::unique_ptr<QObject> idleCheck_;
+    std::thread thread_;
+    bool threadRunning_ = false;
+    bool stopping_ = false;
+    int openings_ = 0;
+    // The thread's own buffers.
+    std::vector<std::int32_t> sum_;
+    std::vector<unsigned char> scratch_;
 };
 
 // One recorded sound bound to one file for the life of the program, with its own voice.
 class SoundPlayer {
 public:
-    // Opens and decodes the file now, by its Windows full path. Throws SoundError naming the
-    // path as given with the reason: the system's text for a file that cannot be read, the sound
-    // system's text for one that is not a sound, or "Unknown error code".
+    // Opens and checks the file now, by its Windows full path. Throws SoundError naming the path
+    // as given with the reason: the system's text for a file that cannot be read, or what keeps
+    // it from being a recording that can be played.
     SoundPlayer(SoundOutput& output, std::string_view windowsPath);
     ~SoundPlayer();
     SoundPlayer(const SoundPlayer&) = delete;
@@ -86,29 +79,31 @@ public:
     // Never stops or waits for another sound.
     void play();
     bool isPlaying() const;
-    // How many times play() actually started a playback.
+    // How many times play() started a playback.
     int startCount() const { return starts_; }
     // How many times the program asked for the sound, whether or not it started.
     int requestCount() const { return requests_; }
 
 private:
     friend class SoundOutput;
-    // Makes the voice's samples those of the decoded sound in the given format; false with
-    // SDL's error set when they cannot be converted, and the sound then plays nothing.
-    bool convertTo(const SoundOutput::Format& format);
+    // Adds up to sum.size() frames of the voice into sum at the device's rate; false once the
+    // voice has reached its end (or its file could no longer be read).
+    bool mixInto(std::vector<std::int32_t>& sum, std::vector<unsigned char>& scratch);
+    // The file's level at a frame, read into the window when it is not there; false when it
+    // cannot be read.
+    bool levelAt(std::size_t frame, std::int32_t& level, std::vector<unsigned char>& scratch);
+    void stopVoice();
 
     SoundOutput* output_;
-    // The file's samples as decoded, and in the device's format when that differs.
-    SoundOutput::Format decodedFormat_;
-    std::vector<std::uint8_t> decoded_;
-    std::vector<std::uint8_t> converted_;
-    // The format the voice's samples are in; empty (all zero) when they could not be converted.
-    SoundOutput::Format voiceFormat_;
-    // The voice, mixed on SDL's audio thread: read and changed only with the device locked.
-    const std::uint8_t* samples_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t position_ = 0;
+    std::unique_ptr<WaveFile> file_;
+    // The voice, read and changed under the output's lock. The position is in the file's frames,
+    // with 32 bits of fraction, and moves by step for each frame of the device.
     bool playing_ = false;
+    std::uint64_t position_ = 0;
+    std::uint64_t step_ = 0;
+    // The levels of the frames read last, from windowFirst_ on; empty while the voice is silent.
+    std::vector<std::int32_t> window_;
+    std::size_t windowFirst_ = 0;
     int starts_ = 0;
     int requests_ = 0;
 };

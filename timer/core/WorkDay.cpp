@@ -106,6 +106,8 @@ void WorkDay::start() {
     running_ = true;
     startTime_ = formatTime(currentTime());
     stopOffered_ = true;
+    // Today's total starts afresh as the stored day closes, also when the new day's history
+    // then cannot be saved.
     if (storedDate() != todayText())
         records_.closeStoredDay([this] { todayTotal_ = Zero; });
     setTicking(true);

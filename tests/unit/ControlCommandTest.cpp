@@ -3,6 +3,7 @@
 // answers between two threads over the real socket.
 #include "ControlCommand.h"
 #include "DayFiles.h"
+#include "EndpointTesting.h"
 #include "PrivateRuntimeDir.h"
 #include "RemoteCommands.h"
 #include "TestSupport.h"
@@ -12,9 +13,6 @@
 #include "platform/RequestServer.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <chrono>
-#include <future>
 #include <gtest/gtest.h>
 #include <string>
 #include <tuple>
@@ -208,25 +206,17 @@ TEST(TimerRequests, TravelWithTheirAnswersOverTheSocket) {
                     });
     using Outcome = platform::RequestClient::Reply::Outcome;
     for (const Request request : common::timer_requests::AllRequests) {
-        auto reply = std::async(std::launch::async, [request] {
-            return platform::RequestClient(QStringLiteral("VAROZTEST"))
-                .ask(common::timer_requests::lineOf(request), 5000);
-        });
-        QElapsedTimer waited;
-        waited.start();
-        while (reply.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready &&
-               waited.elapsed() < 10000)
-            QCoreApplication::processEvents();
-        ASSERT_EQ(reply.wait_for(std::chrono::seconds(0)), std::future_status::ready);
-        const platform::RequestClient::Reply answer = reply.get();
+        const auto answer = endpoint_testing::askServed(QStringLiteral("VAROZTEST"),
+                                                        common::timer_requests::lineOf(request));
+        ASSERT_TRUE(answer);
         ASSERT_FALSE(handled.empty());
         EXPECT_EQ(handled.back(), request);
         if (!common::timer_requests::answered(request)) {
-            EXPECT_EQ(answer.outcome, Outcome::NoAnswer);
+            EXPECT_EQ(answer->outcome, Outcome::NoAnswer);
             continue;
         }
-        EXPECT_EQ(answer.outcome, Outcome::Answered);
-        EXPECT_EQ(answer.line, request == Request::Status ? "status\tline with a break" : "ok");
+        EXPECT_EQ(answer->outcome, Outcome::Answered);
+        EXPECT_EQ(answer->line, request == Request::Status ? "status\tline with a break" : "ok");
     }
     EXPECT_EQ(handled.size(), common::timer_requests::AllRequests.size());
     EXPECT_EQ(server.openConnections(), 0u);

@@ -1,9 +1,13 @@
 #include "EndpointTesting.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTest>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -16,6 +20,29 @@ namespace {
 constexpr int WaitLimitMs = 20000;
 
 } // namespace
+
+bool postQuit(const QString& title) {
+    return platform::RequestClient(title).post(QuitLine);
+}
+
+bool postRaise(const QString& title) {
+    return platform::RequestClient(title).post(RaiseLine);
+}
+
+std::optional<platform::RequestClient::Reply> askServed(const QString& title,
+                                                        std::string_view line) {
+    auto reply = std::async(std::launch::async, [title, line] {
+        return platform::RequestClient(title).ask(line, 5000);
+    });
+    QElapsedTimer waited;
+    waited.start();
+    while (reply.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready &&
+           waited.elapsed() < 10000)
+        QCoreApplication::processEvents();
+    if (reply.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return std::nullopt;
+    return reply.get();
+}
 
 Taken::Taken(platform::RequestServer& server) {
     server.take(QuitLine, [this] {

@@ -19,7 +19,6 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <future>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -30,24 +29,18 @@
 namespace {
 
 namespace fs = std::filesystem;
+using endpoint_testing::askServed;
 using endpoint_testing::connectTo;
 using endpoint_testing::EndpointTarget;
+using endpoint_testing::postQuit;
+using endpoint_testing::postRaise;
 using endpoint_testing::PrivateRuntimeDir;
 using endpoint_testing::QuitLine;
 using endpoint_testing::RaiseLine;
 using endpoint_testing::send;
 using endpoint_testing::Taken;
+using endpoint_testing::Title;
 using testing_support::makeDeadSocket;
-
-const QString Title = QStringLiteral("VAROZ");
-
-bool postQuit(const QString& title = Title) {
-    return platform::RequestClient(title).post(QuitLine);
-}
-
-bool postRaise(const QString& title = Title) {
-    return platform::RequestClient(title).post(RaiseLine);
-}
 
 // A process id that belonged to a process that has ended.
 pid_t endedProcessId() {
@@ -304,18 +297,10 @@ TEST_F(Request, AnsweredRequestGetsItsHandlersLine) {
     for (const auto& [line, outcome, answer] :
          {std::tuple{std::string_view("status\n"), Outcome::Answered, "status\tline with a break"},
           std::tuple{RaiseLine, Outcome::NoAnswer, ""}}) {
-        auto reply = std::async(std::launch::async, [line = line] {
-            return platform::RequestClient(Title).ask(line, 5000);
-        });
-        QElapsedTimer waited;
-        waited.start();
-        while (reply.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready &&
-               waited.elapsed() < 10000)
-            QCoreApplication::processEvents();
-        ASSERT_EQ(reply.wait_for(std::chrono::seconds(0)), std::future_status::ready);
-        const platform::RequestClient::Reply got = reply.get();
-        EXPECT_EQ(got.outcome, outcome);
-        EXPECT_EQ(got.line, answer);
+        const auto got = askServed(Title, line);
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->outcome, outcome);
+        EXPECT_EQ(got->line, answer);
     }
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(taken.raises(), 1);

@@ -24,17 +24,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using endpoint_testing::EndpointTarget;
+using endpoint_testing::postQuit;
 using endpoint_testing::PrivateRuntimeDir;
 using endpoint_testing::QuitLine;
 using endpoint_testing::Taken;
+using endpoint_testing::Title;
 using testing_support::ScopedVariable;
 using testing_support::writeHost;
-
-const QString Title = QStringLiteral("VAROZ");
-
-bool postQuit() {
-    return platform::RequestClient(Title).post(QuitLine);
-}
 
 // A user id that is not the test's: nobody.
 constexpr uid_t OtherUser = 65534;

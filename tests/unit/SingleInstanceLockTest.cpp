@@ -18,14 +18,10 @@
 namespace {
 
 using endpoint_testing::EndpointTarget;
+using endpoint_testing::postQuit;
 using endpoint_testing::PrivateRuntimeDir;
 using endpoint_testing::QuitLine;
-
-const QString Title = QStringLiteral("VAROZ");
-
-bool postQuit() {
-    return platform::RequestClient(Title).post(QuitLine);
-}
+using endpoint_testing::Title;
 
 // Tries to take the title until it is free or the patience is over.
 bool takeWithin(platform::SingleInstanceLock& lock, std::chrono::milliseconds patience) {

@@ -11,19 +11,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
-#include <optional>
 #include <thread>
 #include <vector>
 
 namespace {
 
+using testing_support::ScopedVariable;
 using testing_support::TempDriveC;
 
 const std::string Folder = "C:\\Program Files\\ZUL\\VAROZ\\";
@@ -95,26 +94,6 @@ std::string levelWav(std::int16_t level, double seconds) {
         std::vector<double>(static_cast<std::size_t>(seconds * OutputRate), level / 32768.0));
 }
 
-// Sets an environment variable for the lifetime of the object, then puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 // Waits for something the output's thread does on its own. The deadline only stops a test that
 // would otherwise hang.
 bool eventually(const std::function<bool()>& condition) {
@@ -138,8 +117,8 @@ protected:
     }
 
     // Run on their own, the tests must not reach a real sound card or server either.
-    ScopedEnv configuration{"ALSA_CONFIG_PATH", VAROZ_SOUND_OUTPUT_CONF};
-    ScopedEnv output{"VAROZ_SOUND_OUTPUT", "/dev/null"};
+    ScopedVariable configuration{"ALSA_CONFIG_PATH", VAROZ_SOUND_OUTPUT_CONF};
+    ScopedVariable output{"VAROZ_SOUND_OUTPUT", "/dev/null"};
     TempDriveC drive;
 };
 
@@ -215,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Sound, NoSoundDeviceGivesTheSoundSystemsOwnText) {
     drive.write("alsa.conf", "# no devices\n");
-    ScopedEnv noDevice("ALSA_CONFIG_PATH", drive.installed("alsa.conf").string());
+    ScopedVariable noDevice("ALSA_CONFIG_PATH", drive.installed("alsa.conf").string());
     try {
         platform::SoundOutput output;
         FAIL() << "an output was opened";
@@ -296,7 +275,7 @@ TEST_F(Sound, APlayTheDeviceRefusesIsDropped) {
     platform::SoundPlayer player(output, sound("bf.wav", 5));
     {
         drive.write("alsa.conf", "# no devices\n");
-        ScopedEnv noDevice("ALSA_CONFIG_PATH", drive.installed("alsa.conf").string());
+        ScopedVariable noDevice("ALSA_CONFIG_PATH", drive.installed("alsa.conf").string());
         player.play();
         EXPECT_TRUE(eventually([&] { return !output.deviceOpen(); }));
     }
@@ -382,7 +361,7 @@ std::string recordedOutput(const TempDriveC& drive, const std::string& file,
                            const std::function<void(platform::SoundOutput&)>& use) {
     const auto path = drive.root() / file;
     {
-        ScopedEnv target("VAROZ_SOUND_OUTPUT", path.string());
+        ScopedVariable target("VAROZ_SOUND_OUTPUT", path.string());
         platform::SoundOutput output;
         use(output);
     }
@@ -463,7 +442,7 @@ TEST_F(Sound, ASoundPlayedAfterTheIdleDeviceClosedReachesTheOutput) {
         player.play();
         ASSERT_TRUE(eventually([&] { return !output.deviceOpen(); }));
         // The file output starts a file anew each time the device opens.
-        ScopedEnv target("VAROZ_SOUND_OUTPUT", again.string());
+        ScopedVariable target("VAROZ_SOUND_OUTPUT", again.string());
         player.play();
         ASSERT_TRUE(eventually([&] { return !output.deviceOpen(); }));
         EXPECT_EQ(output.deviceOpenings(), 2);
@@ -487,7 +466,7 @@ class SoundMix : public Sound, public ::testing::WithParamInterface<MixCase> {};
 // Two sounds of a constant level each, played together: while both play the output holds their
 // sum, clipped to the sample range rather than wrapped around.
 TEST_P(SoundMix, TwoSoundsAtOnceReachTheOutputAsTheirSum) {
-    const double seconds = 0.5;
+    const double seconds = 1;
     const std::string first = file("gm.wav", levelWav(GetParam().first, seconds));
     const std::string second = file("gd.wav", levelWav(GetParam().second, seconds));
     const std::string bytes =
@@ -502,11 +481,18 @@ TEST_P(SoundMix, TwoSoundsAtOnceReachTheOutputAsTheirSum) {
     const double one = GetParam().first / 32768.0;
     const double other = GetParam().second / 32768.0;
     const double mixed = GetParam().mixed / 32768.0;
-    // The second may start a block after the first, so each is also heard alone briefly.
     for (std::size_t i = 0; i < output.size(); ++i)
         ASSERT_TRUE(output[i] == 0 || output[i] == one || output[i] == other || output[i] == mixed)
             << "sample " << i << ": " << output[i] * 32768;
-    EXPECT_GT(std::count(output.begin(), output.end(), mixed), 0.8 * seconds * OutputRate);
+    // The second may start some blocks after the first (the test's thread may wait for the
+    // processor between the two plays): the first is then heard alone at the start for as long
+    // as the second at the end, and each is heard whole.
+    const auto heardAt = [&](double level) {
+        return std::count(output.begin(), output.end(), level);
+    };
+    EXPECT_GT(heardAt(mixed), 0);
+    EXPECT_EQ(heardAt(one), heardAt(other));
+    EXPECT_EQ(heardAt(mixed) + heardAt(one), static_cast<long>(seconds * OutputRate));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SoundMix,

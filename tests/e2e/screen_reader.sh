@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The timer as a screen reader's user meets it: the installed timer on a session bus of the
-# test's own that knows only the services started here, the desktop's accessibility bus beside it
-# (at-spi2-core's bus launcher), switched on as a screen reader switches it on (org.a11y.Status
-# IsEnabled), and the timer's accessible tree walked with pyatspi (screen_reader.py): every
-# control of the main window named, the day history read as the lines of mhf.his, a Stop heard as
-# a text change, Start pressed through its action, and the all-time history opened and read with
-# the keyboard alone. A screenshot with the keyboard focus on "История:" is kept.
+# The timer as a screen reader's user meets it: the installed timer on the test's own session bus
+# (lib.sh: no installed service is started on it), the desktop's accessibility bus beside it
+# (at-spi2-core's bus launcher, started here), switched on as a screen reader switches it on
+# (org.a11y.Status IsEnabled), and the timer's accessible tree walked with pyatspi
+# (screen_reader.py): every control of the main window named, the day history read as the lines
+# of mhf.his, a Stop heard as a text change, Start pressed through its action, and the all-time
+# history opened and read with the keyboard alone. A screenshot with the keyboard focus on
+# "История:" is kept.
 . "$(dirname "$0")/lib.sh"
 
 LAUNCHER=/usr/libexec/at-spi-bus-launcher
@@ -16,41 +17,15 @@ PYTHON=/usr/bin/python3
 
 e2e_setup
 
-# The buses end with the test, before what lib.sh ends.
-stop_buses() {
+# The accessibility bus ends with the test, before what lib.sh ends (the timer, the session bus).
+stop_accessibility_bus() {
     local status=$?
-    [ -n "${TIMER_PID_SEEN:-}" ] && kill "$TIMER_PID_SEEN" 2>/dev/null
     [ -n "${LAUNCHER_PID:-}" ] && kill "$LAUNCHER_PID" 2>/dev/null
     [ -n "${REGISTRY_PID:-}" ] && kill "$REGISTRY_PID" 2>/dev/null
-    [ -n "${BUS_PID:-}" ] && kill "$BUS_PID" 2>/dev/null
     (exit "$status")
     e2e_teardown
 }
-trap stop_buses EXIT
-
-# A session bus whose only service folder is the test's own, empty: nothing of the machine's is
-# started on it by activation.
-mkdir -p "$E2E_TMP/services"
-cat >"$E2E_TMP/session.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$E2E_TMP</listen>
-  <auth>EXTERNAL</auth>
-  <servicedir>$E2E_TMP/services</servicedir>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-dbus-daemon --config-file="$E2E_TMP/session.conf" --fork \
-    --print-address=3 --print-pid=4 3>"$E2E_TMP/bus.address" 4>"$E2E_TMP/bus.pid"
-BUS_PID=$(cat "$E2E_TMP/bus.pid")
-DBUS_SESSION_BUS_ADDRESS=$(head -1 "$E2E_TMP/bus.address")
-export DBUS_SESSION_BUS_ADDRESS
+trap stop_accessibility_bus EXIT
 
 # The accessibility bus as a desktop starts it; its settings in memory, not the user's.
 GSETTINGS_BACKEND=memory "$LAUNCHER" >"$E2E_TMP/launcher.log" 2>&1 &
@@ -65,13 +40,10 @@ a11y org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<true>' >/de
 check "it is switched on" \
     test "$(a11y org.freedesktop.DBus.Properties.Get org.a11y.Status IsEnabled)" = "(<true>,)"
 
-drive_history() { # the day's files as a day of work left them
-    printf '1\r\n0:45:00\r\n\r\n\r\n' >"$FOLDER/mhf.his"
-    printf '2\r\n13.12.2026  -  7:30:00\r\n14.12.2026  -  8:05:00\r\n\r\n' >"$FOLDER/mhfai.his"
-}
-drive_history
+# A session recorded today, two days in the all-time history.
+printf '1\r\n0:45:00\r\n\r\n\r\n' >"$FOLDER/mhf.his"
+printf '2\r\n13.12.2026  -  7:30:00\r\n14.12.2026  -  8:05:00\r\n\r\n' >"$FOLDER/mhfai.his"
 start_timer "2026-12-15 09:15:00"
-TIMER_PID_SEEN=$E2E_TIMER_PID
 mkdir -p "$E2E_ARTEFACTS"
 
 # The registry of the accessibility bus is started by that bus: its process is ended by its id.
@@ -88,6 +60,6 @@ check "the screenshot with the keyboard focus on История: is kept" \
 
 close_window "$(timer_window)"
 wait_exit "$E2E_TIMER_PID"
-E2E_TIMER_PID= TIMER_PID_SEEN=
+E2E_TIMER_PID=
 check "the timer closes with exit code 0" test "$EXIT_CODE" = 0
 check "and the session Stop recorded stays in mhf.his" test "$(line mhf.his 0)" = 2

@@ -127,10 +127,18 @@ pyatspi.Registry.registerEventListener(heard.append, "object:property-change:acc
 app = wait_for("the timer's application on the accessibility bus", timer_application)
 main = frame_named(app, "VAROZ")
 check("the main window is a frame named VAROZ", main is not None and main.getRoleName() == "frame")
-caption = subprocess.run(
-    ["xdotool", "getwindowname", WINDOW], capture_output=True, text=True, check=True
-).stdout.strip()
-check(f"while its caption ticks ({caption!r})", caption.startswith("ZUL VAROZ"))
+
+
+def caption():
+    return subprocess.run(
+        ["xdotool", "getwindowname", WINDOW], capture_output=True, text=True, check=True
+    ).stdout.strip()
+
+
+# The window opens with the version as its caption; the first tick, a second later at most,
+# puts the clock there.
+wait_for("its caption ticking", lambda: caption().startswith("ZUL VAROZ"))
+print("ok: while its caption ticks")
 check("and it says what it is", main.description != "")
 
 parts = [part for part in descendants(main) if shown(part)]

@@ -262,6 +262,22 @@ TEST(LineListView, StopShowsTheTotalJustWrittenInTheTwoLineDayBox) {
     EXPECT_EQ(view.firstVisibleLine(), 0);
 }
 
+// Off screen the box lays nothing out (the main window fills it before it is shown): what was
+// written meanwhile is in sight once the box is on screen, with the scroll range of its size.
+TEST(LineListView, LineWrittenBeforeTheBoxIsShownIsInSightOnceShown) {
+    LineList list(numberedLines(1000));
+    LineListView view(list);
+    list.replaceLine(950, "written");
+    settle();
+    EXPECT_EQ(view.verticalScrollBar()->maximum(), 0);
+
+    showAt(view, QSize(200, 300));
+    settle();
+    EXPECT_EQ(view.verticalScrollBar()->maximum(), 1000 - linesThatFit(view));
+    EXPECT_TRUE(view.isLineInSight(950));
+    EXPECT_EQ(view.firstVisibleLine(), 950 - linesThatFit(view) + 1);
+}
+
 // Scrolled away by the user (keys or the wheel), the box stays where the user put it; brought
 // back to the line last written, it follows the writing again.
 TEST(LineListView, BoxFollowsTheWritingUntilTheUserScrollsAway) {

@@ -10,7 +10,14 @@
 
 namespace timer {
 
-ClickLabel::ClickLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+namespace {
+
+// Where a label puts its text.
+constexpr Qt::Alignment Placement = Qt::AlignLeft | Qt::AlignVCenter;
+
+} // namespace
+
+ClickLabel::ClickLabel(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
     platform::makeAccessibleAs(staticMetaObject, [](QWidget* label) -> QAccessibleInterface* {
         return new ClickLabelAccessible(static_cast<ClickLabel*>(label));
     });
@@ -20,7 +27,7 @@ ClickLabel::ClickLabel(const QString& text, QWidget* parent) : QLabel(text, pare
 void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         activate();
-    QLabel::mouseReleaseEvent(event);
+    QWidget::mouseReleaseEvent(event);
 }
 
 void ClickLabel::keyPressEvent(QKeyEvent* event) {
@@ -33,12 +40,18 @@ void ClickLabel::keyPressEvent(QKeyEvent* event) {
         event->accept();
         break;
     default:
-        QLabel::keyPressEvent(event);
+        QWidget::keyPressEvent(event);
     }
 }
 
-void ClickLabel::paintEvent(QPaintEvent* event) {
-    QLabel::paintEvent(event);
+QSize ClickLabel::sizeHint() const {
+    return fontMetrics().size(Qt::TextSingleLine, text_);
+}
+
+void ClickLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    style()->drawItemText(&painter, rect(), QStyle::visualAlignment(layoutDirection(), Placement),
+                          palette(), isEnabled(), text_, foregroundRole());
     QStyleOptionFocusRect frame;
     frame.initFrom(this);
     // As a button: only while the window's focus has moved by the keyboard.
@@ -46,7 +59,6 @@ void ClickLabel::paintEvent(QPaintEvent* event) {
         !(frame.state & QStyle::State_KeyboardFocusChange))
         return;
     frame.backgroundColor = palette().color(backgroundRole());
-    QPainter painter(this);
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
 }
 

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextLayout>
+#include <QWindow>
 #include <QtMath>
 #include <algorithm>
 #include <functional>
@@ -79,9 +80,13 @@ void LineListView::followChange() {
 }
 
 void LineListView::showWrittenLine() {
+    // Off screen the line waits for the first paint.
+    if (!onScreen())
+        return;
     const int line = std::exchange(toShow_, -1);
     if (line < 0 || line >= list_.lineCount())
         return;
+    ensureScrollRange();
     lastWritten_ = line;
     if (isLineInSight(line)) {
         placeIsUsers_ = false;
@@ -117,7 +122,20 @@ qreal LineListView::layOutLine(int index, QTextLayout& layout, qreal maxHeight) 
     return height;
 }
 
+bool LineListView::onScreen() const {
+    const QWindow* shownIn = window()->windowHandle();
+    return isVisible() && shownIn && shownIn->isExposed();
+}
+
 void LineListView::updateScrollRange() {
+    rangeDue_ = true;
+    if (onScreen())
+        ensureScrollRange();
+}
+
+void LineListView::ensureScrollRange() {
+    if (!std::exchange(rangeDue_, false))
+        return;
     const int count = list_.lineCount();
     // The last page starts where the last line shows at the bottom.
     const int first = count > 0 ? firstLineShowingAtBottom(count - 1) : 0;
@@ -303,6 +321,7 @@ void LineListView::copy() const {
 }
 
 void LineListView::scrollByUser(int first) {
+    ensureScrollRange();
     QScrollBar* bar = verticalScrollBar();
     const int clamped = std::clamp(first, bar->minimum(), bar->maximum());
     if (clamped == bar->value())
@@ -337,6 +356,11 @@ void LineListView::tellCaretMoved() {
 }
 
 void LineListView::paintEvent(QPaintEvent*) {
+    // What waited for the window to be on screen. A range that moves the first line shown
+    // repaints the box once more.
+    ensureScrollRange();
+    if (toShow_ >= 0)
+        QMetaObject::invokeMethod(this, &LineListView::showWrittenLine, Qt::QueuedConnection);
     QPainter painter(viewport());
     const QPalette& colours = palette();
     forEachVisibleLine([&](const Row& row, const QTextLayout& layout) {
@@ -381,6 +405,7 @@ void LineListView::keyPressEvent(QKeyEvent* event) {
         selectAll();
         return;
     }
+    ensureScrollRange();
     const int first = firstVisibleLine();
     // A page is the lines wholly in sight, so that the last of them stays in sight.
     const auto page = [this] {

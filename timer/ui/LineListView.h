@@ -11,6 +11,9 @@
 // program writes; scrolling back to the line last written makes the box follow again.
 // Assistive technology reads the box as read-only text (LineListAccessible): the first line in
 // sight is its caret, and each change is told as the lines removed and the lines inserted.
+// Until its window is on screen the box lays nothing out: the first layout of a program loads
+// its fonts, which a window on its way to the screen should not wait for. The scroll range and
+// the written line's place are worked out at the first paint, or at the first scroll.
 #pragma once
 
 #include "LineList.h"
@@ -80,8 +83,11 @@ private:
     void followChange();
     // Once the changes of one turn of the event loop are over: the line last written into sight.
     void showWrittenLine();
-    // The scroll bar's range for the viewport's size; only the last page is laid out.
+    // The scroll bar's range for the viewport's size; only the last page is laid out. Due, and
+    // left for later, while the window is not on screen.
     void updateScrollRange();
+    void ensureScrollRange();
+    bool onScreen() const;
     // Lays out line index at the width of the viewport; rows below maxHeight are not made, as
     // nothing past the viewport is drawn. Returns the line's height.
     qreal layOutLine(int index, QTextLayout& layout, qreal maxHeight) const;
@@ -123,6 +129,8 @@ private:
     int toShow_ = -1;
     // Whether the place shown is the user's rather than where the program writes.
     bool placeIsUsers_ = false;
+    // Whether the scroll range is still to be worked out for the list and size of now.
+    bool rangeDue_ = false;
 };
 
 } // namespace timer

@@ -60,11 +60,11 @@ MainWindow::~MainWindow() = default;
 void MainWindow::buildControls() {
     platform::giveAccessibleRole(staticMetaObject, QAccessible::Window);
     setWindowTitle(QStringLiteral("TIMER___v1.7.15.45"));
+    // Its icon is the application's, which the timer sets before any window is built.
     // The caption's clock changes every second: assistive technology gets a name that stays.
     setAccessibleName(QString::fromLatin1(common::identity::TimerTitle));
     setAccessibleDescription(QStringLiteral("Таймер работы: Start начинает сеанс, Stop "
                                             "заканчивает его и записывает общую работу за день"));
-    setWindowIcon(timerIcon());
     setFixedSize(344, 123);
     move(-1, -1);
     setAttribute(Qt::WA_QuitOnClose, false);

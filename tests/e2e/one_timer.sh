@@ -54,10 +54,15 @@ one=$!
 at "2026-12-15 11:00:00" "$FOLDER/VAROZ.exe" >/dev/null 2>&1 &
 other=$!
 wait_window "ZUL VAROZ|TIMER___" >/dev/null
-sleep 1
-running=0
-for pid in $one $other; do kill -0 "$pid" 2>/dev/null && running=$((running + 1)); done
-check "of two timers started at once, one runs" test "$running" = 1
+# The other asks the one whose window is up to come forward and ends; under the sanitizers its
+# exit (the leak check) can take a while on a loaded machine.
+running_timers() {
+    local pid count=0
+    for pid in $one $other; do kill -0 "$pid" 2>/dev/null && count=$((count + 1)); done
+    echo "$count"
+}
+for _ in $(seq 100); do [ "$(running_timers)" -le 1 ] && break; sleep 0.1; done
+check "of two timers started at once, one runs" test "$(running_timers)" = 1
 for pid in $one $other; do
     if kill -0 "$pid" 2>/dev/null; then E2E_TIMER_PID=$pid; else wait_exit "$pid"; fi
 done

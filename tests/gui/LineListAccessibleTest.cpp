@@ -2,6 +2,7 @@
 // real widget offscreen: read-only text, a line, a word or a range at a time, the first line in
 // sight as the caret, and the selection of whole lines. What the box tells the bus when its text
 // changes is heard end to end (tests/e2e/screen_reader.sh).
+#include "LineBoxes.h"
 #include "LineList.h"
 #include "LineListView.h"
 #include "QtPrinters.h"
@@ -18,16 +19,12 @@ using namespace timer;
 
 namespace {
 
+using line_boxes::numberedLines;
+using line_boxes::showAt;
 using testing_support::crlf;
 
 // "zero\nдва\n\nlast": the lines start at 0, 5, 9 and 10; the text has 14 characters.
 const std::string Lines = crlf({"zero", "\xE4\xE2\xE0", "", "last"});
-
-void showAt(LineListView& view, QSize size) {
-    view.resize(size);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-}
 
 QAccessibleInterface* accessibleOf(LineListView& view) {
     return QAccessible::queryAccessibleInterface(&view);
@@ -141,10 +138,7 @@ TEST(LineListAccessible, WordsAndCharactersAsQtFindsThem) {
 
 // The caret is where a screen reader reads from: the first line in sight. Moving it scrolls.
 TEST(LineListAccessible, CaretIsTheFirstLineInSightAndMovingItScrolls) {
-    std::string numbered;
-    for (int i = 0; i < 1000; ++i)
-        numbered += (i > 0 ? "\r\n" : "") + std::string("line ") + std::to_string(i);
-    LineList list(numbered);
+    LineList list(numberedLines(1000));
     LineListView view(list);
     showAt(view, QSize(200, 300));
     QAccessibleTextInterface* text = textOf(view);

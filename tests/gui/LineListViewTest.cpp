@@ -2,6 +2,7 @@
 // files' largest size, wrapping, following a change of the list (the user's place kept, the line
 // just written shown), and selecting and copying lines.
 #include "LineListView.h"
+#include "LineBoxes.h"
 #include "LineList.h"
 #include "QtPrinters.h"
 #include "TestSupport.h"
@@ -27,18 +28,12 @@ using namespace timer;
 
 namespace {
 
+using line_boxes::numberedLines;
+using line_boxes::showAt;
 using testing_support::crlf;
 
 // The top and bottom margin around the lines, as a plain text box has.
 constexpr int Margins = 2 * 4;
-
-// A list of "line 0", "line 1", ... with CR LF breaks.
-std::string numberedLines(int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += (i > 0 ? "\r\n" : "") + std::string("line ") + std::to_string(i);
-    return text;
-}
 
 // How many empty or one-row lines fit in the viewport: each is one row of the font.
 int linesThatFit(const LineListView& view) {
@@ -90,13 +85,6 @@ QString clipboardAfterCopy(LineListView& view) {
     QApplication::clipboard()->setText(QStringLiteral("before"));
     QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
     return QApplication::clipboard()->text();
-}
-
-// A view shown at a size of its own.
-void showAt(LineListView& view, QSize size) {
-    view.resize(size);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
 }
 
 TEST(LineListView, ListOfTheFilesLargestSizeScrollsToItsLastLine) {

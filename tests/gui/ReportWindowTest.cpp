@@ -32,6 +32,16 @@ History historyOf(const std::string& allTime, const std::string& dayHistory,
     return parseHistory(files);
 }
 
+// Three days in the all-time history and today's two hours, on 15.12.2026.
+History threeDaysAndToday() {
+    return historyOf(crlf({"3", "30.11.2026  -  7:00:00", "01.12.2026  -  4:00:00",
+                           "14.12.2026  -  8:30:00", ""}),
+                     crlf({"1", "2:00:00", ""}), "15.12.2026");
+}
+
+// The weeks from 30.11.2026 to 20.12.2026.
+const DateRange ThreeWeeks{QDate(2026, 11, 30), QDate(2026, 12, 20)};
+
 QString textOf(const ReportWindow& window, const char* name) {
     return window.findChild<QLabel*>(QString::fromLatin1(name))->text();
 }
@@ -45,10 +55,7 @@ QStringList column(const ReportWindow& window, const char* table, int col) {
 }
 
 TEST(ReportWindow, RangeDrivesSumsChartAndCsv) {
-    ReportWindow window(historyOf(crlf({"3", "30.11.2026  -  7:00:00", "01.12.2026  -  4:00:00",
-                                        "14.12.2026  -  8:30:00", ""}),
-                                  crlf({"1", "2:00:00", ""}), "15.12.2026"),
-                        {QDate(2026, 11, 30), QDate(2026, 12, 20)});
+    ReportWindow window(threeDaysAndToday(), ThreeWeeks);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("VAROZ — отчёт"));
     EXPECT_EQ(column(window, "weeks", 0),
               (QStringList{QStringLiteral("2026, неделя 49 (30.11–06.12)"),
@@ -106,10 +113,7 @@ QPushButton* buttonOf(const ReportWindow& window, const QString& text) {
 }
 
 TEST(ReportWindow, KeyboardAndScreenReaderReachEveryControl) {
-    ReportWindow window(historyOf(crlf({"3", "30.11.2026  -  7:00:00", "01.12.2026  -  4:00:00",
-                                        "14.12.2026  -  8:30:00", ""}),
-                                  crlf({"1", "2:00:00", ""}), "15.12.2026"),
-                        {QDate(2026, 11, 30), QDate(2026, 12, 20)});
+    ReportWindow window(threeDaysAndToday(), ThreeWeeks);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

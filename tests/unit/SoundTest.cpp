@@ -368,6 +368,15 @@ std::string recordedOutput(const TempDriveC& drive, const std::string& file,
     return contents(path);
 }
 
+// What reached the device while one recording played to its end.
+std::string recordedPlay(const TempDriveC& drive, const std::string& file, const std::string& wav) {
+    return recordedOutput(drive, file, [&](platform::SoundOutput& output) {
+        platform::SoundPlayer player(output, wav);
+        player.play();
+        ASSERT_TRUE(eventually([&] { return !player.isPlaying(); }));
+    });
+}
+
 bool silent(const std::string& bytes) {
     return bytes.find_first_not_of('\0') == std::string::npos;
 }
@@ -410,12 +419,7 @@ TEST_F(Sound, APlayedSoundReachesTheOutput) {
     });
     EXPECT_TRUE(silent(idle)) << idle.size() << " bytes written while nothing played";
 
-    const std::string played =
-        recordedOutput(drive, "played.raw", [&](platform::SoundOutput& output) {
-            platform::SoundPlayer player(output, wav);
-            player.play();
-            ASSERT_TRUE(eventually([&] { return !player.isPlaying(); }));
-        });
+    const std::string played = recordedPlay(drive, "played.raw", wav);
     const Heard tone = heard(levels(played));
     EXPECT_NEAR(tone.frames, 0.3 * OutputRate, 0.02 * 0.3 * OutputRate);
     EXPECT_NEAR(tone.peak, ToneLevel / 32768.0, 0.01);
@@ -517,12 +521,7 @@ class SoundFileFormat : public Sound, public ::testing::WithParamInterface<Forma
 TEST_P(SoundFileFormat, IsConvertedToTheOutputsFormat) {
     const double seconds = 0.5;
     const std::string wav = file("msond.wav", toneWav(seconds, GetParam().format));
-    const std::string bytes =
-        recordedOutput(drive, "converted.raw", [&](platform::SoundOutput& output) {
-            platform::SoundPlayer player(output, wav);
-            player.play();
-            ASSERT_TRUE(eventually([&] { return !player.isPlaying(); }));
-        });
+    const std::string bytes = recordedPlay(drive, "converted.raw", wav);
     const Heard tone = heard(levels(bytes));
     const double level = ToneLevel / 32768.0;
     EXPECT_NEAR(tone.frames, seconds * OutputRate, 0.02 * seconds * OutputRate);

@@ -1,5 +1,6 @@
 #include "TimerApp.h"
 
+#include "AfterFirstShown.h"
 #include "FirstStart.h"
 #include "HistoryWindow.h"
 #include "InformationWindow.h"
@@ -44,6 +45,8 @@ namespace requests = common::timer_requests;
 const QString Title = QString::fromLatin1(common::identity::TimerTitle);
 // How often a desktop without a tray is looked at again for one.
 constexpr int TrayLookMilliseconds = 10000;
+// How long the desktop's additions wait for a main window that does not reach the screen.
+constexpr auto DesktopAdditionsPatience = std::chrono::seconds(1);
 // How long a second start waits for a closing timer to end, and how often it looks.
 constexpr auto ClosingTimerPatience = std::chrono::seconds(10);
 constexpr auto ClosingTimerLook = std::chrono::milliseconds(50);
@@ -120,14 +123,15 @@ TimerApp::Startup TimerApp::start() {
     if (!startupStep([this] { workDay_.load(); }))
         return endStartup();
     mainWindow_->show();
-    // The session bus once the window is on its way to the screen: connecting waits for the bus.
-    reminderNotifier_ = std::make_unique<ReminderNotifier>(QDBusConnection::sessionBus());
     if (!startupStep([this] { workDay_.loadAllTimeHistory(); }))
         return endStartup();
     if (!startupStep([this] { readMe_.loadFile(common::install::ReadMeFile); }))
         return endStartup();
-    buildDesktopAdditions();
     stage_ = Stage::Running;
+    // What the desktop adds waits for the window to be on the screen: the session bus, the
+    // tray and the login manager would otherwise hold up its map and first picture.
+    desktopAdditionsDue_ = std::make_unique<AfterFirstShown>(*mainWindow_, DesktopAdditionsPatience,
+                                                             [this] { buildDesktopAdditions(); });
     return Startup::Running;
 }
 
@@ -184,8 +188,8 @@ void TimerApp::buildMainWindow() {
             [this](TimerSound sound) { sounds_->play(sound); });
 
     mainWindow_ = std::make_unique<MainWindow>(workDay_);
-    // A reminder that falls behind the load's error box, before the window is shown, comes
-    // without a notification.
+    // A reminder that falls before the window is on the screen (behind the load's error box,
+    // say) comes without a notification.
     connect(&workDay_, &WorkDay::attentionDue, this, [this](WorkDay::Attention reason) {
         if (reminderNotifier_)
             reminderNotifier_->remind(reason);
@@ -213,9 +217,13 @@ void TimerApp::buildHistoryWindow() {
             platform::guardedSlot(&workDay_, &WorkDay::clearAllTimeHistory));
 }
 
-// The tray icon and the watch over the computer's sleep. Neither waits for the desktop: a tray, a
-// notification service or a login manager that is missing leaves the timer as it is without them.
+// The desktop notifications, the tray icon and the watch over the computer's sleep. None waits
+// for the desktop: a tray, a notification service or a login manager that is missing leaves the
+// timer as it is without them.
 void TimerApp::buildDesktopAdditions() {
+    if (stage_ != Stage::Running)
+        return;
+    reminderNotifier_ = std::make_unique<ReminderNotifier>(QDBusConnection::sessionBus());
     sleepWatch_ = std::make_unique<SleepWatch>(workDay_);
     sleepNotifier_ = std::make_unique<SleepNotifier>(QDBusConnection::sessionBus());
     connect(sleepWatch_.get(), &SleepWatch::offerChanged, this, [this] {

@@ -10,11 +10,13 @@
 //   the sound output and the ten sounds (one that cannot be opened is the fatal "Application
 //     Error": exit code 1, no window);
 //   the second tick and the main window; the work day loaded (day history and settings, which
-//     its records keep as loaded for the settings window); the main window shown; the desktop
-//     notifications, whose session bus would otherwise delay the window; the all-time
+//     its records keep as loaded for the settings window); the main window shown; the all-time
 //     history; the information text; each step that fails shows its box and start-up goes on
-//     with the next; then the tray icon and the watch over the computer's sleep, which wait
-//     for nothing.
+//     with the next;
+//   once the main window has reached the screen, from the message loop: the desktop
+//     notifications, the tray icon and the watch over the computer's sleep, which wait for
+//     nothing, and whose session bus, tray and login manager would otherwise hold up the
+//     window's map and first picture.
 // The three secondary windows are built when first opened, not at start-up: most days they are
 // never opened, and their widgets, fonts and pictures would only delay the first map and stay
 // in memory. What each shows is read at start-up all the same, so a window built late shows what
@@ -59,6 +61,7 @@ class SoundOutput;
 
 namespace timer {
 
+class AfterFirstShown;
 class HistoryWindow;
 class InformationWindow;
 class MainWindow;
@@ -102,6 +105,9 @@ public:
     SettingsWindow& settingsWindow();
     HistoryWindow& historyWindow();
     InformationWindow& informationWindow();
+    // Whether the desktop notifications, the tray icon and the sleep watch are built: once the
+    // main window has reached the screen.
+    bool desktopAdditionsBuilt() const { return sleepWatch_ != nullptr; }
     // The tray icon; none while the desktop has no tray.
     TrayIcon* trayIcon() { return trayIcon_.get(); }
     SleepWatch& sleepWatch() { return *sleepWatch_; }
@@ -163,6 +169,7 @@ private:
     std::unique_ptr<SleepNotifier> sleepNotifier_;
     std::unique_ptr<platform::LoginManager> loginManager_;
     std::unique_ptr<TrayIcon> trayIcon_;
+    std::unique_ptr<AfterFirstShown> desktopAdditionsDue_;
     bool tickErrorShown_ = false;
     // The main window's close is saving or showing its boxes.
     bool closing_ = false;

@@ -20,8 +20,12 @@ TimerFixture::~TimerFixture() {
 
 TimerApp::Startup TimerFixture::startUp() {
     const TimerApp::Startup startup = app->start();
-    if (startup == TimerApp::Startup::Running)
+    if (startup == TimerApp::Startup::Running) {
         secondTimer()->setEnabled(false);
+        // The desktop's additions come once the main window is on the (offscreen) screen.
+        if (!QTest::qWaitFor([this] { return app->desktopAdditionsBuilt(); }))
+            throw std::runtime_error("the main window did not reach the screen");
+    }
     return startup;
 }
 

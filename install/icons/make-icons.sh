@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Draws the VAROZ pictures in this folder with ImageMagick.
 #
-#   varoz.png      32x32  timer icon, 24-bit RGB (window icon)
+#   varoz.ppm      32x32  timer icon, 24-bit RGB (window icon), built into the timer
 #   hicolor/SIZE/apps/io.zul.VAROZ.png
 #                  the timer icon with transparency in the usual theme sizes from 16x16 to
 #                  256x256, named by the application id (desktop entry, menus, task bar)
 #   quorp.png      32x32  uninstaller icon, 24-bit RGB
-#   image1.png     54x37  picture for the information window, 24-bit RGB
+#   image1.ppm     54x37  picture of the main window, 24-bit RGB, built into the timer
+#   The two pictures built into the timer are binary PPM files, which the timer reads without
+#   Qt's image readers (their first use looks through every image format plugin installed).
 #
 # Everything is drawn on a large 512-unit canvas and scaled down, which
 # gives smooth edges even at 32 pixels.  The 24-bit files are flattened
@@ -141,7 +143,10 @@ render() {
     local mvg=$1 w=$2 h=$3 size=$4 dst=$5 mode=$6
     local args=(-size "${w}x${h}" xc:none -draw "$(<"$mvg")"
                 -filter Lanczos -resize "$size!")
-    if [[ $mode == rgb ]]; then
+    if [[ $mode == ppm ]]; then
+        "${IM[@]}" "${args[@]}" -background "$PAPER" -alpha remove -alpha off -depth 8 \
+            "${STRIP[@]}" "PPM:$dst"
+    elif [[ $mode == rgb ]]; then
         "${IM[@]}" "${args[@]}" -background "$PAPER" -alpha remove \
             -alpha off -type TrueColor -depth 8 "${STRIP[@]}" "PNG24:$dst"
     else
@@ -149,15 +154,15 @@ render() {
     fi
 }
 
-render "$work/stopwatch.mvg" 512 512 32x32   "$out/varoz.png"     rgb
+render "$work/stopwatch.mvg" 512 512 32x32   "$out/varoz.ppm"     ppm
 for size in $ICON_SIZES; do
     mkdir -p "$out/hicolor/${size}x${size}/apps"
     render "$work/stopwatch.mvg" 512 512 "${size}x${size}" \
         "$out/hicolor/${size}x${size}/apps/io.zul.VAROZ.png" rgba
 done
 render "$work/bin.mvg"       512 512 32x32   "$out/quorp.png"     rgb
-render "$work/scene.mvg"     432 296 54x37   "$out/image1.png"    rgb
+render "$work/scene.mvg"     432 296 54x37   "$out/image1.ppm"    ppm
 
-for f in "$out"/varoz.png "$out"/quorp.png "$out"/image1.png "$out"/hicolor/*/apps/io.zul.VAROZ.png; do
+for f in "$out"/varoz.ppm "$out"/quorp.png "$out"/image1.ppm "$out"/hicolor/*/apps/io.zul.VAROZ.png; do
     "${IM[@]}" "$f" -format "${f#"$out"/} %wx%h %[channels] %b\n" info:
 done

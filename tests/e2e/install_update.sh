@@ -38,7 +38,7 @@ echo "an old text" >"$FOLDER/ReadMe.txt"
 icons="$XDG_DATA_HOME/icons/hicolor"
 rm "$icons/48x48/apps/io.zul.VAROZ.png"
 mkdir -p "$icons/32x32/apps"
-cp "$E2E_SOURCE/install/icons/varoz.png" "$icons/32x32/apps/varoz.png" # the icon's old name
+cp "$E2E_SOURCE/install/icons/hicolor/32x32/apps/io.zul.VAROZ.png" "$icons/32x32/apps/varoz.png" # the icon's old name
 
 # The change: a text the new program carries.
 printf '\n[[gnu::used]] static const char updateMark[] = "%s";\n' "$mark" >>"$source_copy/timer/main.cpp"

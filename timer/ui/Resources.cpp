@@ -1,6 +1,8 @@
 #include "Resources.h"
 
-#include <QImageReader>
+#include <QFile>
+#include <cctype>
+#include <cstdio>
 
 // Qt's resource initialiser cannot be called inside a namespace.
 static void registerTimerResources() {
@@ -11,13 +13,14 @@ namespace timer {
 
 namespace {
 
-// Read by Qt's own PNG reader, named: left to find the format itself, Qt would first load every
-// image format plugin there is to ask whether it reads PNG.
-QPixmap builtInPng(const QString& path) {
+// The pictures are read here rather than by Qt's image readers, whose first use looks through
+// every image format plugin installed: a start-up cost before the main window's map.
+QPixmap builtInPicture(const QString& path) {
     initTimerResources();
-    QImageReader reader(path, "png");
-    reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QPixmap::fromImage(imageFromPpm(file.readAll()));
 }
 
 } // namespace
@@ -31,11 +34,33 @@ void initTimerResources() {
 }
 
 QIcon timerIcon() {
-    return QIcon(builtInPng(QStringLiteral(":/icons/varoz.png")));
+    return QIcon(builtInPicture(QStringLiteral(":/icons/varoz.ppm")));
 }
 
 QPixmap mainWindowPicture() {
-    return builtInPng(QStringLiteral(":/icons/image1.png"));
+    return builtInPicture(QStringLiteral(":/icons/image1.ppm"));
+}
+
+QImage imageFromPpm(const QByteArray& file) {
+    // Pictures larger than any the timer shows are refused before their size is multiplied.
+    constexpr int MostPixelsAcross = 4096;
+    int width = 0;
+    int height = 0;
+    int maxValue = 0;
+    int header = 0;
+    // A QByteArray ends in a null character, which stops the scan at the end of the file.
+    if (std::sscanf(file.constData(), "P6 %d %d %d%n", &width, &height, &maxValue, &header) != 3 ||
+        width <= 0 || height <= 0 || width > MostPixelsAcross || height > MostPixelsAcross ||
+        maxValue != 255 || header >= file.size() ||
+        !std::isspace(static_cast<unsigned char>(file[header])))
+        return {};
+    const qsizetype rowBytes = qsizetype(width) * 3;
+    const qsizetype start = header + 1;
+    if (file.size() - start != rowBytes * height)
+        return {};
+    return QImage(reinterpret_cast<const uchar*>(file.constData() + start), width, height, rowBytes,
+                  QImage::Format_RGB888)
+        .copy();
 }
 
 } // namespace timer

@@ -327,7 +327,9 @@ TEST_F(Sound, AnIdleOutputKeepsNoSoundThread) {
 
 TEST_F(Sound, SoundsStartedOneAfterAnotherEachPlay) {
     platform::SoundOutput output;
-    platform::SoundPlayer player(output, sound("s.wav", 0.1));
+    // Longer than the output writes ahead at once (four blocks, 0.19 s): a shorter sound could
+    // be written whole and over before the check below, on a busy machine.
+    platform::SoundPlayer player(output, sound("s.wav", 0.5));
     // Started again at once and at moments around the device's closing: each start plays.
     for (int pause : {0, 50, 100, 150, 200, 250, 300}) {
         ASSERT_TRUE(eventually([&] { return !player.isPlaying(); }));

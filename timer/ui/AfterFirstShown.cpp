@@ -12,9 +12,12 @@ AfterFirstShown::AfterFirstShown(QWidget& window, std::chrono::milliseconds pati
     patience_.setSingleShot(true);
     connect(&patience_, &QTimer::timeout, this, &AfterFirstShown::run);
     patience_.start(patience);
+    // A window never shown has nothing to watch: its patience runs the function.
     QWindow* handle = window.windowHandle();
+    if (!handle)
+        return;
     // Already on the screen when a box held up the start-up meanwhile.
-    if (!handle || handle->isExposed())
+    if (handle->isExposed())
         runSoon();
     else
         handle->installEventFilter(this);

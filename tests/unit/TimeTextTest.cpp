@@ -2,6 +2,9 @@
 #include "TestSupport.h"
 #include "platform/Errors.h"
 
+#include <cctype>
+#include <string>
+
 #include <gtest/gtest.h>
 
 using common::formatTime;
@@ -90,6 +93,31 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ParseTimeRefuses : public testing::TestWithParam<const char*> {};
 
+// A refused text as a case name: letters and digits as they are, the rest spelled out
+// ("1:00 A" is 1_00SpaceA).
+std::string spelledOut(const std::string& text) {
+    if (text.empty())
+        return "Empty";
+    std::string name;
+    for (const char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+        else if (c == ':')
+            name += '_';
+        else if (c == ' ')
+            name += "Space";
+        else if (c == '\t')
+            name += "Tab";
+        else if (c == '-')
+            name += "Minus";
+        else if (c == '.')
+            name += "Dot";
+        else
+            name += "Char" + std::to_string(static_cast<unsigned char>(c));
+    }
+    return name;
+}
+
 TEST_P(ParseTimeRefuses, NamesTextExactly) {
     const std::string text = GetParam();
     try {
@@ -105,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, ParseTimeRefuses,
                                          "0:00 AM", "13:00 PM", "1:", "1::00", "1:00:00x", "-1",
                                          "1:-5", "\t1:00", "1:00\t", "1:00 AM PM", "AM 1:00 PM",
                                          "1:00:00.", "1:00:00.1000", "1:00.5", "12345", "10000:00",
-                                         "A", "AM", "1:00 A", "x1"));
+                                         "A", "AM", "1:00 A", "x1"),
+                         [](const auto& info) { return spelledOut(info.param); });
 
 TEST(parseTime, RoundTripsCanonicalTexts) {
     for (int h = 0; h < 24; ++h)

@@ -68,7 +68,7 @@ VAROZ_PACKAGE_PACKAGES=(
 )
 
 # The benchmarks, the session buses they run the programs on, the sound tests they run, and
-# strace for looking into a program's wake-ups (see the README's benchmarks).
+# strace for looking into a program's wake-ups (see docs/benchmarks.md).
 VAROZ_BENCH_PACKAGES=(
     libbenchmark-dev
     libx11-dev

@@ -44,6 +44,16 @@ std::optional<platform::FileCreateError> keepUnsavable(LineList& list, std::stri
     return std::nullopt;
 }
 
+// A day history start-up cannot use, told as the conversion's own message followed by the file's
+// name in the form every later refusal of the kept file has. Further notes (a settings file that
+// cannot be saved in place) follow it, so that the one start-up box tells all.
+FailureAfterNotes unusableDayHistory(const platform::Error& error,
+                                     std::vector<std::string> notes = {}) {
+    notes.insert(notes.begin(),
+                 KeptDataFile(install::DayHistoryFile, LineList::Origin::Unusable).what());
+    return FailureAfterNotes(error, notes);
+}
+
 } // namespace
 
 DayRecords::DayRecords()
@@ -56,15 +66,27 @@ std::optional<platform::FileCreateError> DayRecords::load() {
         dayHistory_.loadFile(install::DayHistoryFile);
         try {
             sessionCount_ = entryCount(dayHistory_);
-        } catch (const platform::ConvertError&) {
+        } catch (const platform::ConvertError& error) {
             // A day history whose count cannot be read is not one to record sessions in: the
             // file is kept as it is for the user to repair.
             dayHistory_.disownFile();
-            throw;
+            throw unusableDayHistory(error);
         }
         auto unsavable = keepUnsavable(dayHistory_, install::DayHistoryFile);
         settings_.loadFile(install::SettingsFile);
         const auto unsavableSettings = keepUnsavable(settings_, install::SettingsFile);
+        try {
+            // The last total is what today's total is restored from and what closes the day: a
+            // count past the totals, or a total that is no time, is damage as an unreadable
+            // count is, found now rather than by a Stop that could not add up the day.
+            common::parseTime(lastTotal());
+        } catch (const platform::ConvertError& error) {
+            dayHistory_.disownFile();
+            std::vector<std::string> notes;
+            if (unsavableSettings)
+                notes.emplace_back(unsavableSettings->what());
+            throw unusableDayHistory(error, notes);
+        }
         rememberStartUp();
         return unsavable ? unsavable : unsavableSettings;
     } catch (...) {

@@ -25,11 +25,13 @@ class DayRecords {
 public:
     DayRecords();
 
-    // Start-up: the day history, whose line 0 must be its count of sessions, then the settings.
-    // A file that cannot be read, or a count that is damage, ends it there (thrown). A file that
-    // cannot be saved where it is does not: both lists are read all the same, the file is kept
-    // for repair, and its error is returned, to be told once what was read has been taken.
-    // Either way the lists as they then are count as what start-up left.
+    // Start-up: the day history, whose line 0 must be its count of sessions, then the settings,
+    // then the day history's last total, which must be a time. A file that cannot be read ends
+    // it there (thrown). A count or a last total that is damage does too, with the file named
+    // and kept for repair, what is recorded meanwhile going to its recovery file at close. A
+    // file that cannot be saved where it is does not: both lists are read all the same, the file
+    // is kept for repair, and its error is returned, to be told once what was read has been
+    // taken. Either way the lists as they then are count as what start-up left.
     std::optional<platform::FileCreateError> load();
     // Start-up, a step of its own after load(): the all-time history. When it cannot be read the
     // list stays built in (line 0 "1" and empty lines) and is never saved over the file.

@@ -118,8 +118,8 @@ TEST_P(HistoryRoundTrip, TheReportReadsTheDayTheTimerClosed) {
     const std::string count = day.allTimeHistory().lineAt(0);
     EXPECT_EQ(day.allTimeHistory().lineAt(std::stoll(count)), c.entry);
 
-    // While the timer runs after the closing: the settings file still holds the closed day, and
-    // the day history is the later day's, which is no part of this comparison.
+    // While the timer runs after the closing: the settings file holds the later day, as does
+    // the day history, which is no part of this comparison.
     const report::History history = report::parseHistory(report::readHistoryFiles());
     EXPECT_TRUE(history.problems.isEmpty()) << history.problems.join(u'\n').toStdString();
     std::vector<report::DayTotal> upToTheClosedDay;

@@ -474,7 +474,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](const auto& drive) { std::filesystem::remove(drive.installed("mcfft.his")); },
             "Cannot open file \"C:\\Program Files\\ZUL\\VAROZ\\mcfft.his\". No such file "
             "or directory",
-            "15.12.2026", "0:00:00", false, true},
+            "14.12.2026", "0:00:00", false, false},
         RolloverCase{"AllTimeHistoryCannotBeReplaced",
                      [](const auto& drive) {
                          std::filesystem::remove(drive.installed("mhfai.his"));
@@ -482,7 +482,7 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      "Cannot create file \"C:\\Program Files\\ZUL\\VAROZ\\mhfai.his\". Is a "
                      "directory",
-                     "15.12.2026", "0:00:00", true, true}),
+                     "14.12.2026", "0:00:00", false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Counts in line 0 that no history of the file's size can have: text, below zero, or more
@@ -815,14 +815,13 @@ const std::string ClosedDayRecovered =
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailureAfterRecovery,
     testing::Values(
-        FailureAfterRecoveryCase{
-            "ClosingTheDayWithoutTheCleanTemplate", "14.12.2026",
-            [](const auto& drive) { makeFolder(drive, "mhfai.his"); },
-            [](const auto& drive) { std::filesystem::remove(drive.installed("mcfft.his")); },
-            [](WorkDay& day) { return failureOf([&] { day.start(); }); },
-            "Cannot open file \"" + Folder + "mcfft.his\". No such file or directory. " +
-                ClosedDayRecovered,
-            "mhfai.his.2026-12-15-0930.recovered"},
+        FailureAfterRecoveryCase{"ClosingTheDayWhenTheSettingsCannotBeSaved", "14.12.2026",
+                                 [](const auto& drive) { makeFolder(drive, "mhfai.his"); },
+                                 [](const auto& drive) { makeFolder(drive, "mofft.opt"); },
+                                 [](WorkDay& day) { return failureOf([&] { day.start(); }); },
+                                 "Cannot create file \"" + Folder +
+                                     "mofft.opt\". Is a directory. " + ClosedDayRecovered,
+                                 "mhfai.his.2026-12-15-0930.recovered"},
         FailureAfterRecoveryCase{"ClosingTheDayWhenTheDayHistoryCannotBeSaved", "14.12.2026",
                                  [](const auto& drive) { makeFolder(drive, "mhfai.his"); },
                                  [](const auto& drive) { makeFolder(drive, "mhf.his"); },

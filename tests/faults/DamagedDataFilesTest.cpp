@@ -53,6 +53,9 @@ QString notInteger(const std::string& line) {
 QString unusableDayHistory(const std::string& conversion) {
     return platform::fromCp1251(conversion) + ". " + kept("mhf.his", Unusable);
 }
+QString unusableDayCount(const std::string& line) {
+    return unusableDayHistory("'" + line + "' is not a valid integer value");
+}
 
 // The data files before the damage: two sessions today (as many lines as the clean template),
 // one past day, the usual settings.
@@ -332,7 +335,7 @@ std::vector<DamageCase> damageCases() {
          Damage::Bytes,
          bytes(""),
          today,
-         {unusableDayHistory("'" + std::string("") + "' is not a valid integer value")},
+         {unusableDayCount("")},
          true,
          dayHistoryUnusable,
          true,
@@ -343,7 +346,7 @@ std::vector<DamageCase> damageCases() {
          Damage::Bytes,
          bytes(Garbage),
          today,
-         {unusableDayHistory("'" + std::string(GarbageLine0) + "' is not a valid integer value")},
+         {unusableDayCount(GarbageLine0)},
          true,
          dayHistoryUnusable,
          true,
@@ -354,8 +357,7 @@ std::vector<DamageCase> damageCases() {
          Damage::Bytes,
          bytes(LongLine),
          today,
-         {unusableDayHistory("'" + std::string(std::string(4096, 'x')) +
-                             "' is not a valid integer value")},
+         {unusableDayCount(std::string(4096, 'x'))},
          true,
          dayHistoryUnusable,
          true,
@@ -366,7 +368,7 @@ std::vector<DamageCase> damageCases() {
          Damage::Bytes,
          countX,
          today,
-         {unusableDayHistory("'" + std::string("x") + "' is not a valid integer value")},
+         {unusableDayCount("x")},
          true,
          dayHistoryUnusable,
          true,

@@ -61,20 +61,26 @@ varoz --status
 check "a second --toggle stops it: $OUT" grep -q '^stopped .* sessions 2$' "$E2E_TMP/out"
 check "the timer's window is still the only one" test "$(timer_window)" = "$TIMER_WINDOW"
 
-# A today's total that cannot be read: Stop fails, the command exits 1 with the message and the
-# timer shows it in its box.
+# A today's total that cannot be read: the day history is kept from start-up on, so Stop cannot
+# save it; the command exits 1 with the message and the timer shows it in its box.
 # The timer started by --start is no child of this script: its window going tells its end.
 close_window "$TIMER_WINDOW"
 for _ in $(seq 150); do [ -z "$(timer_window)" ] && break; sleep 0.1; done
 check "the timer closed" test -z "$(timer_window)"
 E2E_TIMER_PID=
 printf '1\r\n1 hour\r\n' >"$FOLDER/mhf.his"
-start_timer "2026-12-15 11:00:00"
+at "2026-12-15 11:00:00" "$FOLDER/VAROZ.exe" >"$E2E_TMP/timer.log" 2>&1 &
+E2E_TIMER_PID=$!
+box=$(wait_window "^VAROZ$")
+xdotool windowactivate --sync "$box" key --clearmodifiers Return
+TIMER_WINDOW=$(wait_window "ZUL VAROZ|TIMER___")
 varoz --start
 sleep 1.5
 varoz --stop
 check "a Stop that fails exits 1" test "$CODE" = 1
-check "with the timer's message: $ERR" grep -q "'1 hour' is not a valid time" "$E2E_TMP/err"
+check "with the timer's message: $ERR" \
+    grep -q 'mhf.his". Its content could not be used at start-up and it is kept as it was' \
+    "$E2E_TMP/err"
 box=$(wait_window "^VAROZ$")
 check "which the timer shows in its box too" test -n "$box"
 screenshot command-line-error "$box"

@@ -49,6 +49,13 @@ QString tooLargeMessage(const std::string& file) {
 QString notInteger(const std::string& line) {
     return "'" + platform::fromCp1251(line) + QStringLiteral("' is not a valid integer value.");
 }
+// A day history that start-up cannot use: the conversion's message, then the kept file named.
+QString unusableDayHistory(const std::string& conversion) {
+    return platform::fromCp1251(conversion) + ". " + kept("mhf.his", Unusable);
+}
+QString unusableDayCount(const std::string& line) {
+    return unusableDayHistory("'" + line + "' is not a valid integer value");
+}
 
 // The data files before the damage: two sessions today (as many lines as the clean template),
 // one past day, the usual settings.
@@ -243,6 +250,13 @@ std::vector<DamageCase> damageCases() {
     const auto lf = [](const std::string& text) { return withBreaks(text, "\n"); };
     const auto cr = [](const std::string& text) { return withBreaks(text, "\r"); };
     const auto countX = [](const std::string& text) { return replaceLine0(text, "x"); };
+    // The count past the two totals, and a last total that is no time.
+    const auto countPastTheTotals = [](const std::string& text) { return replaceLine0(text, "5"); };
+    const auto totalNotATime = [](const std::string& text) {
+        LineList lines(text);
+        lines.replaceLine(2, "1 hour");
+        return lines.text();
+    };
     const auto tooLarge = bytes(std::string(5 * 1024 * 1024, 'a'));
     // Under the capacity as stored, over it were every LF counted as CR LF.
     const auto lfOverHalfTheCapacity = [](const std::string& text) {
@@ -262,6 +276,10 @@ std::vector<DamageCase> damageCases() {
         dayHistoryKept(Unreadable, "could not be read");
     const std::vector<QString> dayHistoryUnusable = dayHistoryKept(Unusable, "could not be used");
     const std::vector<Changed> sessionRecovered = {{dayRecovery, {"1", "0:20:00"}}};
+    // With the count readable but the last total not, the settings are read: on the stored day
+    // Start has no day to close, and the session is recorded after the counted ones.
+    const std::vector<QString> dayHistoryUnusableToday = {kept("mhf.his", Unusable),
+                                                          kept("mhf.his", Unusable, dayRecovery)};
     // With the all-time history out of reach, the first Start puts the closed day beside it and
     // closes the day; the session is the new day's first.
     const std::string closedDayRecovery = "mhfai.his.2026-12-15-1000.recovered";
@@ -317,7 +335,7 @@ std::vector<DamageCase> damageCases() {
          Damage::Bytes,
          bytes(""),
          today,
-         {notInteger("")},
+         {unusableDayCount("")},
          true,
          dayHistoryUnusable,
          true,
@@ -328,7 +346,7 @@ std::vector<DamageCase> damageCases() {
          Damage::Bytes,
          bytes(Garbage),
          today,
-         {notInteger(GarbageLine0)},
+         {unusableDayCount(GarbageLine0)},
          true,
          dayHistoryUnusable,
          true,
@@ -339,7 +357,7 @@ std::vector<DamageCase> damageCases() {
          Damage::Bytes,
          bytes(LongLine),
          today,
-         {notInteger(std::string(4096, 'x'))},
+         {unusableDayCount(std::string(4096, 'x'))},
          true,
          dayHistoryUnusable,
          true,
@@ -350,12 +368,46 @@ std::vector<DamageCase> damageCases() {
          Damage::Bytes,
          countX,
          today,
-         {notInteger("x")},
+         {unusableDayCount("x")},
          true,
          dayHistoryUnusable,
          true,
          {},
          sessionRecovered},
+        {"DayHistoryCountPastItsTotals",
+         "mhf.his",
+         Damage::Bytes,
+         countPastTheTotals,
+         today,
+         {unusableDayHistory("'' is not a valid time")},
+         true,
+         dayHistoryUnusableToday,
+         true,
+         {},
+         {{dayRecovery, {"6", "0:10:00", "0:30:00", "", "", "", "0:20:00", ""}}}},
+        {"DayHistoryLastTotalNotATime",
+         "mhf.his",
+         Damage::Bytes,
+         totalNotATime,
+         today,
+         {unusableDayHistory("'1 hour' is not a valid time")},
+         true,
+         dayHistoryUnusableToday,
+         true,
+         {},
+         {{dayRecovery, {"3", "0:10:00", "1 hour", "0:20:00", ""}}}},
+        // On a later day the closing is refused as for any damage: the stored day stays.
+        {"DayHistoryLastTotalNotATimeOnALaterDay",
+         "mhf.his",
+         Damage::Bytes,
+         totalNotATime,
+         yesterday,
+         {unusableDayHistory("'1 hour' is not a valid time")},
+         true,
+         dayHistoryUnusable,
+         true,
+         {},
+         {{dayRecovery, {"3", "0:10:00", "1 hour", "0:20:00", ""}}}},
         {"DayHistoryOverCapacity",
          "mhf.his",
          Damage::Bytes,

@@ -115,17 +115,26 @@ TEST_F(MainWindowTest, ShowsTheSessionAsItRunsAndIsRecorded) {
 
 TEST_F(MainWindowTest, FailingClickShowsItsErrorAndTheStateItLeft) {
     installDataFiles("15.12.2026");
+    // A total that is no time: the day history is kept for repair from start-up on.
     drive.write("mhf.his", crlf({"1", "1 hour", ""}));
+    const QString keptDayHistory = QStringLiteral(
+        "Cannot create file \"C:\\Program Files\\ZUL\\VAROZ\\mhf.his\". Its content could "
+        "not be used at start-up and it is kept as it was.");
     start();
+    ASSERT_EQ(errors.messages().size(), 1u);
+    EXPECT_EQ(errors.messages()[0], "'1 hour' is not a valid time. " + keptDayHistory);
+    errors.clear();
     clickAt("startButton", 10, 0, 0);
     tickAt(10, 5, 0);
     clickAt("stopButton", 10, 5, 0, 500);
     ASSERT_EQ(errors.messages().size(), 1u);
-    EXPECT_EQ(errors.messages()[0], QStringLiteral("'1 hour' is not a valid time."));
-    // The lamp went out but Stop is still the button offered.
+    EXPECT_EQ(errors.messages()[0], keptDayHistory);
+    // The session is recorded in the window, not in the kept file.
     EXPECT_EQ(lampColour(), Red);
-    EXPECT_TRUE(button("stopButton")->isVisible());
-    EXPECT_FALSE(button("startButton")->isVisible());
+    EXPECT_TRUE(button("startButton")->isVisible());
+    EXPECT_FALSE(button("stopButton")->isVisible());
+    EXPECT_EQ(text(button("todayTotalButton")), "0:05:00");
+    EXPECT_EQ(drive.read("mhf.his"), crlf({"1", "1 hour", ""}));
 }
 
 // "C" that fails at its third or fourth step: the total is cleared, the day history is not.

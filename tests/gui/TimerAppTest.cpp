@@ -110,7 +110,10 @@ TEST_P(EndingDuringStartUp, EndsWithNothingWrittenAndNoWindowLeft) {
     });
 
     EXPECT_EQ(startUp(), TimerApp::Startup::Ended);
-    EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("'many' is not a valid integer value.")});
+    EXPECT_EQ(shown, std::vector<QString>{QStringLiteral(
+                         "'many' is not a valid integer value. Cannot create file \"C:\\Program "
+                         "Files\\ZUL\\VAROZ\\mhf.his\". Its content could not be used at "
+                         "start-up and it is kept as it was.")});
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
     EXPECT_EQ(installedFiles(), before);
 }

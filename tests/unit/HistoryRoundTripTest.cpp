@@ -118,8 +118,8 @@ TEST_P(HistoryRoundTrip, TheReportReadsTheDayTheTimerClosed) {
     const std::string count = day.allTimeHistory().lineAt(0);
     EXPECT_EQ(day.allTimeHistory().lineAt(std::stoll(count)), c.entry);
 
-    // While the timer runs after the closing: the settings file still holds the closed day, and
-    // the day history is the later day's, which is no part of this comparison.
+    // While the timer runs after the closing: the settings file holds the later day, as does
+    // the day history, which is no part of this comparison.
     const report::History history = report::parseHistory(report::readHistoryFiles());
     EXPECT_TRUE(history.problems.isEmpty()) << history.problems.join(u'\n').toStdString();
     std::vector<report::DayTotal> upToTheClosedDay;
@@ -162,17 +162,6 @@ INSTANTIATE_TEST_SUITE_P(
                       "15.12.2026  -  1:49:50",
                       {{StoredDay, seconds(1, 49, 50)}},
                       0},
-        // A total the timer cannot read closes as it is; the report counts the entry as damaged
-        // and takes no total from it. With no entry that it can read for the stored date, it
-        // gives that date the day history's total: the clean template's, nothing.
-        RoundTripCase{"DamagedTotal",
-                      crlf({"1", "zwei", "", ""}),
-                      "",
-                      {},
-                      "zwei",
-                      "15.12.2026  -  zwei",
-                      {{StoredDay, 0}},
-                      1},
         // A damaged line earlier in the history is skipped; the new entry still reads.
         RoundTripCase{"DamagedLineBefore",
                       "",

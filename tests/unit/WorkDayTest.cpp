@@ -281,7 +281,9 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"CountThatIsNotAnInteger",
                  "15.12.2026",
                  crlf({"x", "0:12:04"}),
-                 "'x' is not a valid integer value",
+                 "'x' is not a valid integer value. Cannot create file "
+                 "\"C:\\Program Files\\ZUL\\VAROZ\\mhf.his\". Its content could not be used at "
+                 "start-up and it is kept as it was",
                  0,
                  "0:00:00",
                  "0:00:10",
@@ -331,19 +333,24 @@ TEST_F(WorkDayTest, StopBeforeTheFirstTickNamesTheElapsedText) {
     EXPECT_EQ(day.sessionCount(), 0);
 }
 
-TEST_F(WorkDayTest, StopWithAnUnreadableTotalRecordsNothing) {
+// A restored total that is no time is a damaged day history, found at start-up: the file is kept,
+// and the day's sessions are recorded in memory and recovered beside it at close.
+TEST_F(WorkDayTest, AnUnreadableTotalKeepsTheDayHistoryFromStartUp) {
     testing_support::installDataFiles(drive, "15.12.2026");
     drive.write("mhf.his", crlf({"1", "1 hour", ""}));
-    reload();
-    ASSERT_EQ(day.todayTotal(), "1 hour");
+    EXPECT_EQ(reload(), "'1 hour' is not a valid time. " + kept("mhf.his", Unusable));
+    EXPECT_EQ(day.todayTotal(), "0:00:00");
     startAt(10, 0, 0);
     tickAt(10, 30, 0);
-    EXPECT_EQ(failureOf([this] { day.stop(); }), "'1 hour' is not a valid time");
-    // Only the lamp went out: Stop is still offered, nothing is recorded or saved.
+    EXPECT_EQ(failureOf([this] { day.stop(); }), kept("mhf.his", Unusable));
     EXPECT_FALSE(day.running());
-    EXPECT_TRUE(day.stopOffered());
-    EXPECT_EQ(day.sessionCount(), 1);
+    EXPECT_FALSE(day.stopOffered());
+    EXPECT_EQ(day.sessionCount(), 2);
     EXPECT_EQ(drive.read("mhf.his"), crlf({"1", "1 hour", ""}));
+    at(10, 31, 0);
+    EXPECT_EQ(day.saveAll(),
+              Events{kept("mhf.his", Unusable, "mhf.his.2026-12-15-1031.recovered")});
+    EXPECT_EQ(drive.read("mhf.his.2026-12-15-1031.recovered"), crlf({"2", "1 hour", "0:30:00"}));
 }
 
 TEST_F(WorkDayTest, StopThatCannotSaveKeepsTheSessionInMemoryAndTheTickOff) {
@@ -467,7 +474,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](const auto& drive) { std::filesystem::remove(drive.installed("mcfft.his")); },
             "Cannot open file \"C:\\Program Files\\ZUL\\VAROZ\\mcfft.his\". No such file "
             "or directory",
-            "15.12.2026", "0:00:00", false, true},
+            "14.12.2026", "0:00:00", false, false},
         RolloverCase{"AllTimeHistoryCannotBeReplaced",
                      [](const auto& drive) {
                          std::filesystem::remove(drive.installed("mhfai.his"));
@@ -475,7 +482,7 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      "Cannot create file \"C:\\Program Files\\ZUL\\VAROZ\\mhfai.his\". Is a "
                      "directory",
-                     "15.12.2026", "0:00:00", true, true}),
+                     "14.12.2026", "0:00:00", false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Counts in line 0 that no history of the file's size can have: text, below zero, or more
@@ -501,7 +508,8 @@ TEST_P(DamagedCount, InTheDayHistoryKeepsTheFileAndRecoversTheDay) {
     testing_support::installDataFiles(drive, "15.12.2026");
     const std::string damaged = crlf({GetParam(), "0:07:00", ""});
     drive.write("mhf.his", damaged);
-    EXPECT_EQ(reload(), "'" + std::string(GetParam()) + "' is not a valid integer value");
+    EXPECT_EQ(reload(), "'" + std::string(GetParam()) + "' is not a valid integer value. " +
+                            kept("mhf.his", Unusable));
     at(9, 30, 0);
     EXPECT_EQ(failureOf([this] { day.start(); }),
               "Cannot create file \"" + Folder +
@@ -527,7 +535,8 @@ INSTANTIATE_TEST_SUITE_P(Counts, DamagedCount,
 TEST_F(WorkDayTest, TheLargestCountAFileCanHoldIsTakenAsOne) {
     testing_support::installDataFiles(drive, "15.12.2026");
     drive.write("mhf.his", crlf({"2097152", ""}));
-    EXPECT_EQ(reload(), "");
+    // Taken as a count: what fails is the total it points to, past the file's lines.
+    EXPECT_EQ(reload(), "'' is not a valid time. " + kept("mhf.his", Unusable));
     EXPECT_EQ(day.sessionCount(), 2097152);
 }
 
@@ -612,10 +621,10 @@ TEST_F(WorkDayTest, SaveProgressSavesTheRunningSessionAndLetsItGoOn) {
 
 TEST_F(WorkDayTest, SaveAllWhileStoppedRewritesOnlyTheCount) {
     load();
-    drive.write("mhf.his", crlf({"07", "a", ""}));
+    drive.write("mhf.his", crlf({"01", "0:10:00", ""}));
     reload();
     day.saveAll();
-    EXPECT_EQ(drive.read("mhf.his"), crlf({"7", "a", ""}));
+    EXPECT_EQ(drive.read("mhf.his"), crlf({"1", "0:10:00", ""}));
 }
 
 TEST_F(WorkDayTest, SaveAllThatFailsRecordsTheSessionOnce) {
@@ -806,14 +815,13 @@ const std::string ClosedDayRecovered =
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailureAfterRecovery,
     testing::Values(
-        FailureAfterRecoveryCase{
-            "ClosingTheDayWithoutTheCleanTemplate", "14.12.2026",
-            [](const auto& drive) { makeFolder(drive, "mhfai.his"); },
-            [](const auto& drive) { std::filesystem::remove(drive.installed("mcfft.his")); },
-            [](WorkDay& day) { return failureOf([&] { day.start(); }); },
-            "Cannot open file \"" + Folder + "mcfft.his\". No such file or directory. " +
-                ClosedDayRecovered,
-            "mhfai.his.2026-12-15-0930.recovered"},
+        FailureAfterRecoveryCase{"ClosingTheDayWhenTheSettingsCannotBeSaved", "14.12.2026",
+                                 [](const auto& drive) { makeFolder(drive, "mhfai.his"); },
+                                 [](const auto& drive) { makeFolder(drive, "mofft.opt"); },
+                                 [](WorkDay& day) { return failureOf([&] { day.start(); }); },
+                                 "Cannot create file \"" + Folder +
+                                     "mofft.opt\". Is a directory. " + ClosedDayRecovered,
+                                 "mhfai.his.2026-12-15-0930.recovered"},
         FailureAfterRecoveryCase{"ClosingTheDayWhenTheDayHistoryCannotBeSaved", "14.12.2026",
                                  [](const auto& drive) { makeFolder(drive, "mhfai.his"); },
                                  [](const auto& drive) { makeFolder(drive, "mhf.his"); },

@@ -44,6 +44,16 @@ std::optional<platform::FileCreateError> keepUnsavable(LineList& list, std::stri
     return std::nullopt;
 }
 
+// A day history start-up cannot use, told as the conversion's own message followed by the file's
+// name in the form every later refusal of the kept file has. Further notes (a settings file that
+// cannot be saved in place) follow it, so that the one start-up box tells all.
+FailureAfterNotes unusableDayHistory(const platform::Error& error,
+                                     std::vector<std::string> notes = {}) {
+    notes.insert(notes.begin(),
+                 KeptDataFile(install::DayHistoryFile, LineList::Origin::Unusable).what());
+    return FailureAfterNotes(error, notes);
+}
+
 } // namespace
 
 DayRecords::DayRecords()
@@ -56,15 +66,27 @@ std::optional<platform::FileCreateError> DayRecords::load() {
         dayHistory_.loadFile(install::DayHistoryFile);
         try {
             sessionCount_ = entryCount(dayHistory_);
-        } catch (const platform::ConvertError&) {
+        } catch (const platform::ConvertError& error) {
             // A day history whose count cannot be read is not one to record sessions in: the
             // file is kept as it is for the user to repair.
             dayHistory_.disownFile();
-            throw;
+            throw unusableDayHistory(error);
         }
         auto unsavable = keepUnsavable(dayHistory_, install::DayHistoryFile);
         settings_.loadFile(install::SettingsFile);
         const auto unsavableSettings = keepUnsavable(settings_, install::SettingsFile);
+        try {
+            // The last total is what today's total is restored from and what closes the day: a
+            // count past the totals, or a total that is no time, is damage as an unreadable
+            // count is, found now rather than by a Stop that could not add up the day.
+            common::parseTime(lastTotal());
+        } catch (const platform::ConvertError& error) {
+            dayHistory_.disownFile();
+            std::vector<std::string> notes;
+            if (unsavableSettings)
+                notes.emplace_back(unsavableSettings->what());
+            throw unusableDayHistory(error, notes);
+        }
         rememberStartUp();
         return unsavable ? unsavable : unsavableSettings;
     } catch (...) {
@@ -104,12 +126,14 @@ void DayRecords::recordSession(std::string_view total) {
 
 void DayRecords::saveDayHistory() {
     dayHistory_.replaceLine(0, std::to_string(sessionCount_));
+    finishDayTurn();
     saveDataFile(dayHistory_, install::DayHistoryFile);
 }
 
 void DayRecords::clearDay() {
     sessionCount_ = 0;
     dayHistory_.loadFile(install::CleanTemplateFile);
+    finishDayTurn();
     saveDataFile(dayHistory_, install::DayHistoryFile);
 }
 
@@ -129,23 +153,41 @@ void DayRecords::replaceSettings(const SettingsEntry& entry) {
     settings_.replaceLine(common::DinnerLine, entry.dinner);
 }
 
+// The files follow the day's turn in the one order in which a program ended between any two of
+// the saves leaves a day that the next start reads right: the all-time history with the closed
+// day's entry, then the new day's clean history, then the settings with the new stored date.
+// Until the settings are saved the stored day is the closed one, and its next closing finds the
+// entry already there (storedDayClosed) and adds none; once they are, the day history on the
+// disk is the new day's.
 void DayRecords::closeStoredDay(const std::function<void()>& dayTurned) {
     for (const auto& [list, file] : {std::pair{&dayHistory_, install::DayHistoryFile},
                                      std::pair{&settings_, install::SettingsFile}}) {
         if (!list->loadedFromFile())
             refuseDayClosing(file, list->origin());
     }
+    // An earlier turn whose files did not all follow is finished before another day is closed.
+    finishDayTurn();
+    // Every step that can refuse comes before any change: the clean template, a count that is
+    // damage, a history with no room left keep the day where it is.
+    LineList cleanDay;
+    cleanDay.loadFile(install::CleanTemplateFile);
     const std::string entry = common::history::allTimeEntryText(storedDate(), lastTotal());
     std::string recovered;
     if (isKeptDataFile(allTimeHistory_, install::AllTimeHistoryFile)) {
         recovered = recoveries_.save(install::AllTimeHistoryFile, entry + "\r\n");
-    } else {
-        // Both checks come before any change: a count that is damage, or a history with no room
-        // left, keeps the day where it is.
+    } else if (!storedDayClosed()) {
+        const std::string before = allTimeHistory_.text();
         const long long entries = entryCount(allTimeHistory_);
         makeRoomFor(allTimeHistory_, entries + 1, install::AllTimeHistoryFile);
         allTimeHistory_.replaceLine(entries + 1, entry);
         allTimeHistory_.replaceLine(0, std::to_string(entries + 1));
+        try {
+            saveDataFile(allTimeHistory_, install::AllTimeHistoryFile);
+        } catch (...) {
+            // Nothing of the day has reached the disk: it is not closed, in memory either.
+            allTimeHistory_.setText(before);
+            throw;
+        }
     }
     const std::string keptNote =
         recovered.empty()
@@ -153,10 +195,11 @@ void DayRecords::closeStoredDay(const std::function<void()>& dayTurned) {
             : KeptDataFile(install::AllTimeHistoryFile, allTimeHistory_.origin(), recovered).what();
     settings_.replaceLine(common::StoredDateLine, common::todayText());
     sessionCount_ = 0;
+    dayHistory_.setText(cleanDay.text());
+    turnDue_ = DayTurn{dayHistory_.text(), true};
     dayTurned();
     try {
-        dayHistory_.loadFile(install::CleanTemplateFile);
-        saveDataFile(dayHistory_, install::DayHistoryFile);
+        finishDayTurn();
     } catch (const std::exception& failure) {
         // The closed day is in its recovery file only: the message must still say where.
         if (keptNote.empty())
@@ -165,7 +208,23 @@ void DayRecords::closeStoredDay(const std::function<void()>& dayTurned) {
     }
     if (!keptNote.empty())
         throw KeptDataFile(install::AllTimeHistoryFile, allTimeHistory_.origin(), recovered);
-    saveDataFile(allTimeHistory_, install::AllTimeHistoryFile);
+}
+
+bool DayRecords::storedDayClosed() const {
+    const long long entries = entryCount(allTimeHistory_);
+    return entries > 0 && allTimeHistory_.lineAt(entries).rfind(
+                              common::history::allTimeEntryText(storedDate(), ""), 0) == 0;
+}
+
+void DayRecords::finishDayTurn() {
+    if (turnDue_.cleanDayHistory) {
+        saveDataFile(dayHistory_, install::DayHistoryFile, *turnDue_.cleanDayHistory);
+        turnDue_.cleanDayHistory.reset();
+    }
+    if (turnDue_.settings) {
+        saveDataFile(settings_, install::SettingsFile);
+        turnDue_.settings = false;
+    }
 }
 
 std::vector<std::string> DayRecords::saveAll() {
@@ -187,6 +246,8 @@ std::vector<std::string> DayRecords::saveProgress(bool sessionRuns,
 }
 
 std::vector<std::string> DayRecords::saveLists(const std::string& dayText, bool dayChanged) {
+    // A day turned in memory reaches the disk in its order first.
+    finishDayTurn();
     std::vector<std::string> kept;
     const auto save = [this, &kept](const LineList& list, std::string_view file,
                                     const std::string& text, bool changed) {

@@ -25,11 +25,13 @@ class DayRecords {
 public:
     DayRecords();
 
-    // Start-up: the day history, whose line 0 must be its count of sessions, then the settings.
-    // A file that cannot be read, or a count that is damage, ends it there (thrown). A file that
-    // cannot be saved where it is does not: both lists are read all the same, the file is kept
-    // for repair, and its error is returned, to be told once what was read has been taken.
-    // Either way the lists as they then are count as what start-up left.
+    // Start-up: the day history, whose line 0 must be its count of sessions, then the settings,
+    // then the day history's last total, which must be a time. A file that cannot be read ends
+    // it there (thrown). A count or a last total that is damage does too, with the file named
+    // and kept for repair, what is recorded meanwhile going to its recovery file at close. A
+    // file that cannot be saved where it is does not: both lists are read all the same, the file
+    // is kept for repair, and its error is returned, to be told once what was read has been
+    // taken. Either way the lists as they then are count as what start-up left.
     std::optional<platform::FileCreateError> load();
     // Start-up, a step of its own after load(): the all-time history. When it cannot be read the
     // list stays built in (line 0 "1" and empty lines) and is never saved over the file.
@@ -51,7 +53,8 @@ public:
     // FileCreateError naming the file when the file cannot hold it; then the total.
     void makeRoomForSession();
     void recordSession(std::string_view total);
-    // Line 0 takes the count of sessions, and the day history is saved.
+    // Line 0 takes the count of sessions, and the day history is saved. This, "C" of the day,
+    // the close and a checkpoint first save what a day's closing could not (finishDayTurn).
     void saveDayHistory();
     // "C" of the day: no sessions, the clean template as the day history, and that saved.
     void clearDay();
@@ -60,15 +63,20 @@ public:
     // the template would pass for the file's own content.
     void clearAllTimeHistory();
     // The five values replace their settings lines (lines the list does not have are not made).
-    // The settings reach their file at close.
+    // The settings reach their file at close, or with the stored date at a day's closing.
     void replaceSettings(const SettingsEntry& entry);
 
     // The stored day's last total becomes an all-time entry, the stored date becomes today, and
-    // the day history starts afresh from the clean template. dayTurned is called as the stored
-    // date changes, before the new day's history is read and saved, so that what the work day
-    // counts for the day turns with it also when that fails. The day is closed only with the day
-    // history and the settings read from their files; an all-time history that could not be
-    // read at start-up is kept as it is, and the entry goes to a recovery file beside it.
+    // the day history starts afresh from the clean template; the files follow in this order:
+    // the all-time history, the day history, the settings. dayTurned is called as the stored
+    // date changes, before the new day's history is saved, so that what the work day counts for
+    // the day turns with it also when that fails. A stored day whose entry is already the
+    // all-time history's last (the program ended before the other files followed) is not
+    // entered again. Refused before anything changes: a day history or settings not read from
+    // their files, an unreadable clean template, a damaged all-time count, a history with no
+    // room left, an all-time history that cannot be saved. After that, what cannot be saved is
+    // saved before anything else of the new day (finishDayTurn). An all-time history that could
+    // not be read at start-up is kept as it is, and the entry goes to a recovery file beside it.
     void closeStoredDay(const std::function<void()>& dayTurned);
 
     // At close: line 0 takes the count of sessions, and the day history and the settings are
@@ -85,8 +93,20 @@ public:
                                           const std::optional<std::string>& totalSoFar);
 
 private:
+    // What the disk still lacks of a day turned in memory: the new day's clean history, then the
+    // settings with its stored date. A day history of the new day with sessions in it must never
+    // reach the disk while the settings there still hold the closed day.
+    struct DayTurn {
+        std::optional<std::string> cleanDayHistory;
+        bool settings = false;
+    };
+
     std::vector<std::string> saveLists(const std::string& dayText, bool dayChanged);
     void rememberStartUp();
+    // Whether the all-time history's last entry is the stored day's.
+    bool storedDayClosed() const;
+    // Saves what turnDue_ holds, in its order; what was saved is no longer due.
+    void finishDayTurn();
 
     LineList dayHistory_;
     LineList settings_;
@@ -97,6 +117,7 @@ private:
     LineList settingsAtStartUp_;
     // Each content is recovered once: a further close or checkpoint names the same file.
     RecoveryFiles recoveries_;
+    DayTurn turnDue_;
 };
 
 } // namespace timer

@@ -2,8 +2,8 @@
 # Start and Stop a fraction of a second apart record a session of that length, not the break
 # before it: a double click on Start (Stop appears where Start was) a few seconds after the
 # start-up, while the elapsed text shows the time since midnight, records 0:00:00 or 0:00:01;
-# so does each `varoz --start; varoz --stop` run right after each other, a few seconds after the
-# last Stop, while the elapsed text shows the break.
+# each `varoz --start; varoz --stop` run right after each other, a few seconds after the last
+# Stop, while the elapsed text shows the break, records no more than the commands took.
 . "$(dirname "$0")/lib.sh"
 e2e_setup
 
@@ -26,13 +26,17 @@ check "the double click recorded one session" test "$(line mhf.his 0)" = 1
 check "of no more than a second, not the time since midnight ($(line mhf.his 1))" \
     test "$(session 1)" -le 1
 
+# Each command is a program of its own, which takes a moment to start (longer in a sanitizer
+# build): the session is at most as long as the two took, and a second for the start time's.
 for run in 2 3 4; do
-    sleep 2.5
+    sleep 5
+    from=$(date +%s.%N)
     varoz --start
     varoz --stop
+    took=$(python3 -c "import math; print(math.ceil($(date +%s.%N) - $from))")
     check "--start then --stop recorded session $run" test "$(line mhf.his 0)" = "$run"
-    check "of no more than a second, not the break before it ($(line mhf.his "$run"))" \
-        test "$(session "$run")" -le 1
+    check "of no more than the $took s they took and a second, not the 5 s break before it ($(line mhf.his "$run"))" \
+        test "$(session "$run")" -le $((took + 1)) -a "$(session "$run")" -lt 5
 done
 close_window "$TIMER_WINDOW"
 wait_exit "$E2E_TIMER_PID"

@@ -16,6 +16,17 @@ MonotonicSource& monotonicSource() {
     return current;
 }
 
+MonotonicSource& bootSource() {
+    static MonotonicSource current;
+    return current;
+}
+
+long long millisecondsOf(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+}
+
 timespec systemNow() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
@@ -66,15 +77,19 @@ long long epochMillisecondsOf(const LocalDateTime& local) {
 }
 
 long long monotonicMilliseconds() {
-    if (monotonicSource())
-        return monotonicSource()();
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+    return monotonicSource() ? monotonicSource()() : millisecondsOf(CLOCK_MONOTONIC);
 }
 
 void setMonotonicSource(MonotonicSource clock) {
     monotonicSource() = std::move(clock);
+}
+
+long long bootMilliseconds() {
+    return bootSource() ? bootSource()() : millisecondsOf(CLOCK_BOOTTIME);
+}
+
+void setBootSource(MonotonicSource clock) {
+    bootSource() = std::move(clock);
 }
 
 int millisecondsToNextSecond() {

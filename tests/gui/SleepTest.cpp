@@ -102,7 +102,7 @@ protected:
         clickAt("startButton", 9, 15, 1);
         tickAt(10, 0, 0);
         prepareForSleep(true);
-        clock.stepWallClock(11, 30, 0);
+        clock.sleepUntil(11, 30, 0);
         prepareForSleep(false);
     }
 
@@ -157,7 +157,7 @@ TEST_F(TimeAsleep, TheTrayMenuOffersItWhileTheSessionRuns) {
 TEST_F(TimeAsleep, ASleepOnABreakIsNotOffered) {
     tickAt(10, 0, 0);
     prepareForSleep(true);
-    clock.stepWallClock(11, 30, 0);
+    clock.sleepUntil(11, 30, 0);
     prepareForSleep(false);
     QTest::qWait(200);
     EXPECT_TRUE(recorder.calls().empty());

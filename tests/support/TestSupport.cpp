@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -17,36 +18,99 @@ namespace testing_support {
 FixedClock::FixedClock(platform::LocalDateTime start) : now_(start) {
     platform::setClockSource([this] { return now_; });
     platform::setMonotonicSource([this] { return wallMilliseconds() + monotonicOffset_; });
+    platform::setBootSource([this] { return wallMilliseconds() + bootOffset_; });
 }
 
 FixedClock::~FixedClock() {
     platform::setClockSource({});
     platform::setMonotonicSource({});
+    platform::setBootSource({});
 }
 
 // The time since the epoch, as the real monotonic clock follows it: across a change to summer
 // time the local time of day jumps an hour and the monotonic clock does not.
 long long FixedClock::wallMilliseconds() const {
-    return platform::epochMillisecondsOf(now_);
+    return epoch_ ? *epoch_ : platform::epochMillisecondsOf(now_);
+}
+
+void FixedClock::moveTo(platform::LocalDateTime now) {
+    now_ = now;
+    epoch_.reset();
+}
+
+void FixedClock::advance(long long milliseconds) {
+    const long long epoch = wallMilliseconds() + milliseconds;
+    const time_t seconds = static_cast<time_t>(epoch / 1000);
+    tm local{};
+    localtime_r(&seconds, &local);
+    now_ = {local.tm_year + 1900,
+            local.tm_mon + 1,
+            local.tm_mday,
+            local.tm_hour,
+            local.tm_min,
+            local.tm_sec,
+            static_cast<int>(epoch % 1000)};
+    // The offsets of the monotonic clock and the clock since boot stay: they move with it.
+    epoch_ = epoch;
+}
+
+platform::LocalDateTime FixedClock::withTime(int hour, int minute, int second,
+                                             int millisecond) const {
+    platform::LocalDateTime moment = now_;
+    moment.hour = hour;
+    moment.minute = minute;
+    moment.second = second;
+    moment.millisecond = millisecond;
+    return moment;
+}
+
+void FixedClock::stepWallClock(platform::LocalDateTime now) {
+    const long long monotonic = wallMilliseconds() + monotonicOffset_;
+    const long long boot = wallMilliseconds() + bootOffset_;
+    moveTo(now);
+    monotonicOffset_ = monotonic - wallMilliseconds();
+    bootOffset_ = boot - wallMilliseconds();
 }
 
 void FixedClock::stepWallClock(int hour, int minute, int second, int millisecond) {
+    stepWallClock(withTime(hour, minute, second, millisecond));
+}
+
+void FixedClock::sleepUntil(platform::LocalDateTime now) {
     const long long monotonic = wallMilliseconds() + monotonicOffset_;
-    setTime(hour, minute, second, millisecond);
+    moveTo(now);
     monotonicOffset_ = monotonic - wallMilliseconds();
 }
 
+void FixedClock::sleepUntil(int hour, int minute, int second, int millisecond) {
+    sleepUntil(withTime(hour, minute, second, millisecond));
+}
+
 void FixedClock::setTime(int hour, int minute, int second, int millisecond) {
-    now_.hour = hour;
-    now_.minute = minute;
-    now_.second = second;
-    now_.millisecond = millisecond;
+    moveTo(withTime(hour, minute, second, millisecond));
 }
 
 void FixedClock::setDate(int year, int month, int day) {
-    now_.year = year;
-    now_.month = month;
-    now_.day = day;
+    platform::LocalDateTime moment = now_;
+    moment.year = year;
+    moment.month = month;
+    moment.day = day;
+    moveTo(moment);
+}
+
+TimeZone::TimeZone(const char* zone) {
+    if (const char* before = std::getenv("TZ"))
+        before_ = before;
+    setenv("TZ", zone, 1);
+    tzset();
+}
+
+TimeZone::~TimeZone() {
+    if (before_)
+        setenv("TZ", before_->c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 TempDriveC::TempDriveC() {

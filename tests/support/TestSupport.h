@@ -15,25 +15,54 @@
 
 namespace testing_support {
 
-// Sets the programs' clock for the lifetime of the object. The monotonic clock moves with the
-// wall clock's time since the epoch (in the local time zone, so not through a change to summer
-// time), unless the wall clock is stepped, as time synchronisation would.
+// Sets the programs' clocks for the lifetime of the object. The monotonic clock and the clock
+// since boot move with the wall clock's time since the epoch (in the local time zone, so not
+// through a change to summer time), unless the wall clock is stepped, as setting the computer's
+// clock or time synchronisation would, or the computer sleeps, which the clock since boot counts
+// and the monotonic clock does not.
 class FixedClock {
 public:
     explicit FixedClock(platform::LocalDateTime start);
     ~FixedClock();
-    void set(platform::LocalDateTime now) { now_ = now; }
+    void set(platform::LocalDateTime now) { moveTo(now); }
     void setTime(int hour, int minute, int second, int millisecond = 0);
     void setDate(int year, int month, int day);
-    // Moves the wall clock to the time of day given, leaving the monotonic clock where it is.
+    // Moves the wall clock to the moment or time of day given, leaving the monotonic clock and
+    // the clock since boot where they are.
+    void stepWallClock(platform::LocalDateTime now);
     void stepWallClock(int hour, int minute, int second, int millisecond = 0);
+    // The computer sleeps until the moment or time of day given: the wall clock and the clock
+    // since boot move on to it, the monotonic clock stands still.
+    void sleepUntil(platform::LocalDateTime now);
+    void sleepUntil(int hour, int minute, int second, int millisecond = 0);
+    // Time passes, awake: every clock moves on by the milliseconds, and the local time follows
+    // the time zone's rules, through a change to or from summer time (also into the hour that
+    // the end of summer time repeats, which a local time alone cannot tell).
+    void advance(long long milliseconds);
     const platform::LocalDateTime& now() const { return now_; }
 
 private:
     long long wallMilliseconds() const;
+    platform::LocalDateTime withTime(int hour, int minute, int second, int millisecond) const;
+    void moveTo(platform::LocalDateTime now);
 
     platform::LocalDateTime now_;
+    // The time since the epoch that advance() reached; none once the local time was set.
+    std::optional<long long> epoch_;
     long long monotonicOffset_ = 0;
+    long long bootOffset_ = 0;
+};
+
+// The time zone (the TZ variable) for the lifetime of the object; then as it was.
+class TimeZone {
+public:
+    explicit TimeZone(const char* zone);
+    ~TimeZone();
+    TimeZone(const TimeZone&) = delete;
+    TimeZone& operator=(const TimeZone&) = delete;
+
+private:
+    std::optional<std::string> before_;
 };
 
 // A fresh temporary folder standing for drive C:, with the installation folder made in it.

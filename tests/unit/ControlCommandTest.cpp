@@ -13,6 +13,7 @@
 #include "platform/RequestServer.h"
 
 #include <QCoreApplication>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <tuple>
@@ -177,15 +178,18 @@ TEST_F(RemoteCommandsTest, StatusTellsWhatTheWindowShows) {
               "status\tstopped\t0:30:00\t0:30:00\t1");
 }
 
-// A Stop that fails (before the first tick) answers with the error box's message, which the
-// timer shows as well.
+// A Stop that fails (the day history cannot be saved) answers with the error box's message,
+// which the timer shows as well.
 TEST_F(RemoteCommandsTest, AFailureIsAnsweredWithTheMessage) {
     day.start();
+    std::filesystem::remove(drive.installed("mhf.his"));
+    std::filesystem::create_directory(drive.installed("mhf.his"));
     const remote_commands::Answer answer = remote_commands::carryOut(day, Request::Stop);
+    const std::string message =
+        "Cannot create file \"C:\\Program Files\\ZUL\\VAROZ\\mhf.his\". Is a directory";
     ASSERT_TRUE(answer.failure);
-    EXPECT_EQ(*answer.failure, "'t' is not a valid time");
-    EXPECT_EQ(answer.line, "error\t't' is not a valid time");
-    EXPECT_EQ(day.sessionCount(), 0);
+    EXPECT_EQ(*answer.failure, message);
+    EXPECT_EQ(answer.line, "error\t" + message);
 }
 
 // Each of the timer's requests, given to a server with a handler as the timer gives them:

@@ -151,16 +151,17 @@ INSTANTIATE_TEST_SUITE_P(
         // Without a session the day's total is the day history's line 0, the bare count "0".
         RoundTripCase{
             "DayWithoutSessions", "", "", {}, "0", "15.12.2026  -  0", {{StoredDay, 0}}, 0},
-        // A session over midnight counts the magnitude of the clock's difference, and the total
-        // drops whole days as every time text does: the timer shows "1:49:50", writes it, and
-        // the report reads just that.
+        // A session over midnight whose tick at the end of the day never came counts up to
+        // the end of its day, and a total past 24 hours (here on a restored day) drops whole
+        // days as every time text does: the timer shows "0:09:59", writes it, and the report
+        // reads just that.
         RoundTripCase{"TotalPastTwentyFourHours",
-                      "",
+                      crlf({"1", "22:00:00", "", ""}),
                       "",
                       {{{0, 8, 0, 0}, {0, 10, 0, 0}}, {{0, 23, 50, 0}, {1, 0, 0, 10}}},
-                      "1:49:50",
-                      "15.12.2026  -  1:49:50",
-                      {{StoredDay, seconds(1, 49, 50)}},
+                      "0:09:59",
+                      "15.12.2026  -  0:09:59",
+                      {{StoredDay, seconds(0, 9, 59)}},
                       0},
         // A damaged line earlier in the history is skipped; the new entry still reads.
         RoundTripCase{"DamagedLineBefore",

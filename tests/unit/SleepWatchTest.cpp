@@ -1,6 +1,7 @@
-// Time asleep during a session: the watch's offer from the login manager's signals or from a
-// jump of the wall clock beyond the monotonic clock, and what leaving it out does to the
-// session, on a work day with a temporary drive C: and the clock set by the test.
+// Time asleep during a session: the watch's offer from the login manager's signals or from the
+// clock since boot running ahead of the monotonic clock, what leaving it out does to the
+// session, and the wall clock set by hand, which is no sleep, on a work day with a temporary
+// drive C: and the clocks set by the test.
 #include "SleepWatch.h"
 #include "DayFiles.h"
 #include "TestSupport.h"
@@ -8,8 +9,6 @@
 #include "common/TimeText.h"
 #include "platform/Clock.h"
 
-#include <cstdlib>
-#include <ctime>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -24,8 +23,9 @@ struct Step {
         Start,        // Start at the time
         Stop,         // Stop at the time
         Tick,         // the clock moves on to the time, awake, and the day ticks
-        Asleep,       // the computer sleeps until the time: the wall clock jumps, the
-                      // monotonic clock stands still
+        Asleep,       // the computer sleeps until the time: the wall clock and the clock
+                      // since boot move on, the monotonic clock stands still
+        ClockSet,     // the wall clock is set to the time: no other clock moves
         LoginManager, // the login manager is there
         Sleeps,       // the login manager: going to sleep
         Wakes,        // the login manager: woke up
@@ -68,6 +68,9 @@ protected:
             day.tick();
             break;
         case Step::Asleep:
+            clock.sleepUntil(step.h, step.m, step.s, step.ms);
+            break;
+        case Step::ClockSet:
             clock.stepWallClock(step.h, step.m, step.s, step.ms);
             break;
         case Step::LoginManager:
@@ -159,6 +162,36 @@ const SleepCase SleepCases[] = {
      {{S::LoginManager}, {S::Sleeps}, {S::Start, 9}, {S::Asleep, 10}, {S::Wakes}},
      "",
      "3:00:00"},
+    // The wall clock set during a session is neither sleep nor work: the session counts the
+    // seconds that passed.
+    {"ClockSetForwardIsNoSleep",
+     {{S::Start, 9}, {S::Tick, 9, 10}, {S::ClockSet, 11, 10}, {S::Tick, 11, 10, 1}},
+     "",
+     "1:00:00"},
+    {"ClockSetBackCountsWhatPassed",
+     {{S::Start, 9}, {S::Tick, 9, 10}, {S::ClockSet, 7, 10}, {S::Tick, 7, 10, 1}},
+     "",
+     "5:00:00"},
+    {"ClockSetForwardAndBackIsNoSleep",
+     {{S::Start, 9},
+      {S::Tick, 9, 10},
+      {S::ClockSet, 12, 10},
+      {S::Tick, 12, 10, 1},
+      {S::ClockSet, 9, 10, 2},
+      {S::Tick, 9, 10, 3}},
+     "",
+     "2:59:59"},
+    {"LoginManagerSleepWhileTheClockIsSet",
+     {{S::LoginManager},
+      {S::Start, 9},
+      {S::Tick, 9, 10},
+      {S::Sleeps},
+      {S::Asleep, 10, 10},
+      {S::ClockSet, 9, 40},
+      {S::Wakes},
+      {S::Tick, 9, 40, 1}},
+     "1:00:00",
+     "2:30:00"},
 };
 
 TEST_P(SleepWatchTest, OffersTheTimeAsleepAndLeavesItOut) {
@@ -178,26 +211,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, SleepWatchTest, testing::ValuesIn(SleepCases),
 // Across the change to summer time (Europe/Berlin, 29.03.2026: 2:00 is followed by 3:00) the
 // local time of day jumps an hour ahead while one second passes: no sleep. A real sleep across
 // it is offered at its real length.
-class TimeZone {
-public:
-    explicit TimeZone(const char* zone) {
-        if (const char* before = std::getenv("TZ"))
-            before_ = before;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~TimeZone() {
-        if (before_)
-            setenv("TZ", before_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> before_;
-};
-
 class SleepAcrossSummerTime : public SleepFixture, public testing::WithParamInterface<SleepCase> {
 protected:
     void SetUp() override {
@@ -212,19 +225,20 @@ protected:
         day.loadAllTimeHistory();
     }
 
-    TimeZone zone{"Europe/Berlin"};
+    testing_support::TimeZone zone{"Europe/Berlin"};
 };
 
 const SleepCase SummerTimeCases[] = {
+    // The session counts the time that passed, not the hour the clock skipped: 1:59 to 12:00
+    // is nine hours and one minute that day.
     {"ClockChangeIsNoSleep",
      {{S::Start, 1, 59}, {S::Tick, 1, 59, 59}, {S::Tick, 3, 0, 0}, {S::Tick, 3, 0, 1}},
      "",
-     // The day's arithmetic is in local time: the session counts the hour the clock skipped.
-     "10:01:00"},
+     "9:01:00"},
     {"SleepAcrossTheChange",
      {{S::Start, 1}, {S::Tick, 1, 30}, {S::Asleep, 4, 30}, {S::Tick, 4, 30, 1}},
      "2:00:00",
-     "9:00:00"},
+     "8:00:00"},
     {"LoginManagerSleepAcrossTheChange",
      {{S::LoginManager},
       {S::Start, 1},
@@ -234,7 +248,7 @@ const SleepCase SummerTimeCases[] = {
       {S::Wakes},
       {S::Tick, 4, 30, 1}},
      "2:00:00",
-     "9:00:00"},
+     "8:00:00"},
 };
 
 TEST_P(SleepAcrossSummerTime, OffersOnlyTheTimeAsleep) {
@@ -278,9 +292,27 @@ TEST_F(SleepLeftOut, AStaleOfferLeavesTheNextSessionAlone) {
                                               {S::Stop, 11, 20},
                                               {S::Start, 11, 30}})
         run(step);
-    EXPECT_FALSE(day.leaveOut("9:00:00", 2 * 3600 * 1000));
+    EXPECT_FALSE(day.leaveOut("9:00:00", 2 * 3600 * 1000, platform::bootMilliseconds()));
     watch.leaveOut();
     EXPECT_EQ(day.startTime(), "11:30:00");
+}
+
+// Asleep across midnight: the session ended with its day, and only the part of the sleep before
+// the end of the day is left out of it.
+TEST_F(SleepLeftOut, ASleepPastTheEndOfTheDayLeavesOutOnlyWhatTheDayCounted) {
+    for (const Step& step : std::vector<Step>{{S::Start, 22}, {S::Tick, 22, 30}})
+        run(step);
+    clock.sleepUntil({2026, 12, 16, 8, 0, 0, 0});
+    day.tick();
+    EXPECT_FALSE(day.ticking());
+    EXPECT_EQ(day.elapsedText(), "1:59:59");
+    ASSERT_EQ(offered(), "9:30:00");
+    watch.leaveOut();
+    EXPECT_EQ(day.elapsedText(), "0:30:00");
+    EXPECT_EQ(day.startTime(), "23:29:59");
+    clock.setTime(8, 10, 0);
+    day.stop();
+    EXPECT_EQ(day.todayTotal(), "0:30:00");
 }
 
 } // namespace

@@ -319,18 +319,290 @@ TEST_F(WorkDayTest, TwoSessionsAddUpFromTheLastTicksAndAreSaved) {
     EXPECT_EQ(drive.read("mhf.his"), "2\r\n0:12:04\r\n1:12:04" + emptyHistory(214).substr(1));
 }
 
-TEST_F(WorkDayTest, ElapsedTextAcrossMidnightIsTheMagnitude) {
-    load();
-    startAt(23, 50, 0);
-    tickAt(0, 0, 10);
-    EXPECT_EQ(day.elapsedText(), "23:49:50");
+// What Stop records: the time that passed since Start, read when Stop happens, in whole seconds
+// as the elapsed text would show it then.
+struct Act {
+    enum Kind { Tick, Start, Stop } kind;
+    int h, m, s, ms = 0;
+};
+
+struct StopCase {
+    const char* name;
+    std::vector<Act> acts;
+    std::string todayTotal;
+    long long sessions;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
-TEST_F(WorkDayTest, StopBeforeTheFirstTickNamesTheElapsedText) {
+class WhatStopRecords : public WorkDayTest, public testing::WithParamInterface<StopCase> {};
+
+TEST_P(WhatStopRecords, IsTheTimeSinceStart) {
+    load();
+    for (const Act& act : GetParam().acts) {
+        at(act.h, act.m, act.s, act.ms);
+        switch (act.kind) {
+        case Act::Tick:
+            day.tick();
+            break;
+        case Act::Start:
+            day.start();
+            break;
+        case Act::Stop:
+            EXPECT_EQ(failureOf([this] { day.stop(); }), "");
+            break;
+        }
+    }
+    EXPECT_EQ(day.todayTotal(), GetParam().todayTotal);
+    EXPECT_EQ(day.sessionCount(), GetParam().sessions);
+    EXPECT_EQ(LineList(drive.read("mhf.his")).lineAt(GetParam().sessions), GetParam().todayTotal);
+}
+
+using A = Act;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WhatStopRecords,
+    testing::Values(
+        // The last tick showed the time since midnight.
+        StopCase{"DoubleClick",
+                 {{A::Tick, 10, 0, 3, 15}, {A::Start, 10, 0, 3, 200}, {A::Stop, 10, 0, 3, 300}},
+                 "0:00:00",
+                 1},
+        StopCase{"DoubleClickOverTheTurnOfASecond",
+                 {{A::Tick, 10, 0, 3, 15}, {A::Start, 10, 0, 3, 950}, {A::Stop, 10, 0, 4, 10}},
+                 "0:00:01",
+                 1},
+        // The last tick showed the break.
+        StopCase{"DoubleClickAfterABreak",
+                 {{A::Start, 9, 0, 0},
+                  {A::Tick, 9, 30, 0, 15},
+                  {A::Stop, 9, 30, 0, 500},
+                  {A::Tick, 9, 45, 0, 15},
+                  {A::Start, 9, 45, 0, 300},
+                  {A::Stop, 9, 45, 0, 400}},
+                 "0:30:00",
+                 2},
+        StopCase{"StopBeforeTheFirstTick",
+                 {{A::Start, 10, 0, 0, 400}, {A::Stop, 10, 0, 7, 500}},
+                 "0:00:07",
+                 1},
+        // Between two ticks Stop records what the last one showed.
+        StopCase{"StopBetweenTicks",
+                 {{A::Start, 10, 0, 0, 900}, {A::Tick, 10, 12, 4, 15}, {A::Stop, 10, 12, 4, 900}},
+                 "0:12:04",
+                 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A session across a change to or from summer time counts the seconds that passed, and its
+// reminders come at the real end of the work period (here 0:05:20, the first at 0:00:20). The
+// clock shows the local time of day.
+struct SummerTimeCase {
+    const char* name;
+    const char* date;
+    platform::LocalDateTime before; // a time of day the change does not repeat
+    long long toStart;              // milliseconds from there to Start
+    const char* startTime;
+    const char* firstReminder; // the clock text and elapsed text of its tick
+    const char* clockAtStop;
+};
+
+void PrintTo(const SummerTimeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AcrossSummerTime : public WorkDayTest, public testing::WithParamInterface<SummerTimeCase> {
+protected:
+    testing_support::TimeZone zone{"Europe/Berlin"};
+};
+
+TEST_P(AcrossSummerTime, ASessionCountsTheSecondsThatPassed) {
+    const SummerTimeCase& c = GetParam();
+    // Without the zone's rules there would be no change to test.
+    ASSERT_EQ(platform::epochMillisecondsOf({2027, 3, 28, 3, 0, 0, 0}) -
+                  platform::epochMillisecondsOf({2027, 3, 28, 1, 59, 59, 0}),
+              1000)
+        << "the time zone Europe/Berlin is not installed (tzdata)";
+    clock.set(c.before);
+    testing_support::installDataFiles(drive, c.date);
+    drive.write("mofft.opt", settingsFile(c.date, "0:05:20"));
+    reload();
+    clock.advance(c.toStart);
+    day.start();
+    EXPECT_EQ(day.startTime(), c.startTime);
+    std::string firstReminder;
+    for (int second = 1; second <= 33; ++second) {
+        clock.advance(1000);
+        events.clear();
+        day.tick();
+        if (!events.empty() && events[0] == "front: work ends soon")
+            firstReminder = day.clockText() + " " + day.elapsedText();
+    }
+    EXPECT_EQ(firstReminder, c.firstReminder);
+    EXPECT_EQ(day.clockText(), c.clockAtStop);
+    EXPECT_EQ(day.elapsedText(), "0:00:33");
+    clock.advance(400);
+    day.stop();
+    EXPECT_EQ(day.todayTotal(), "0:00:33");
+    EXPECT_EQ(LineList(drive.read("mhf.his")).lineAt(1), "0:00:33");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AcrossSummerTime,
+                         testing::Values(SummerTimeCase{"Spring",
+                                                        "28.03.2027",
+                                                        {2027, 3, 28, 1, 59, 40, 100},
+                                                        0,
+                                                        "1:59:40",
+                                                        "3:00:00 0:00:20",
+                                                        "3:00:13"},
+                                         // From 2:59:59 summer time to 2:00:00.
+                                         SummerTimeCase{"Autumn",
+                                                        "31.10.2027",
+                                                        {2027, 10, 31, 1, 59, 40, 100},
+                                                        3'600'000,
+                                                        "2:59:40",
+                                                        "2:00:00 0:00:20",
+                                                        "2:00:13"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The computer's clock set during a session: the session counts the nine seconds that passed,
+// the clock shows the new time of day.
+struct ClockSetCase {
+    const char* name;
+    int hour; // set to, at four seconds into the session
+    const char* clockAtStop;
+};
+
+void PrintTo(const ClockSetCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ClockSetDuringASession : public WorkDayTest,
+                               public testing::WithParamInterface<ClockSetCase> {};
+
+TEST_P(ClockSetDuringASession, CountsTheSecondsThatPassed) {
+    const ClockSetCase& c = GetParam();
     load();
     startAt(10, 0, 0);
-    EXPECT_EQ(failureOf([this] { day.stop(); }), "'t' is not a valid time");
-    EXPECT_EQ(day.sessionCount(), 0);
+    for (int second = 1; second <= 4; ++second)
+        tickAt(10, 0, second, 15);
+    clock.stepWallClock(c.hour, 0, 4, 15);
+    for (int second = 5; second <= 9; ++second)
+        tickAt(c.hour, 0, second, 15);
+    EXPECT_EQ(day.elapsedText(), "0:00:09");
+    EXPECT_EQ(day.clockText(), c.clockAtStop);
+    EXPECT_EQ(day.startTime(), "10:00:00");
+    stopAt(c.hour, 0, 9, 600);
+    EXPECT_EQ(day.todayTotal(), "0:00:09");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClockSetDuringASession,
+                         testing::Values(ClockSetCase{"BackThreeHours", 7, "7:00:09"},
+                                         ClockSetCase{"ForwardThreeHours", 13, "13:00:09"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The end of the day stops a session's count at 23:59:59, also when no tick saw that second:
+// the first tick past it is the end of the day, and Stop adds the session up to it.
+struct MissedEndOfDayCase {
+    const char* name;
+    std::function<void(testing_support::FixedClock&)> pastMidnight; // no tick on the way
+    const char* elapsed; // the session at the end of the day
+};
+
+void PrintTo(const MissedEndOfDayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MissedEndOfDay : public WorkDayTest,
+                       public testing::WithParamInterface<MissedEndOfDayCase> {};
+
+TEST_P(MissedEndOfDay, TheFirstTickPastItEndsTheDay) {
+    load();
+    startAt(23, 59, 30);
+    tickAt(23, 59, 45, 15);
+    GetParam().pastMidnight(clock);
+    events.clear();
+    day.tick();
+    EXPECT_EQ(events, (Events{"ticking off", "front: end of day", "play end of day"}));
+    EXPECT_EQ(day.elapsedText(), GetParam().elapsed);
+    EXPECT_TRUE(day.running());
+    // The count stands still until Stop, which adds it.
+    clock.advance(5 * 60 * 1000);
+    events.clear();
+    day.stop();
+    EXPECT_EQ(events, Events{"ticking on"});
+    EXPECT_EQ(day.todayTotal(), GetParam().elapsed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MissedEndOfDay,
+    testing::Values(MissedEndOfDayCase{"TimerHeldUp",
+                                       [](auto& clock) {
+                                           clock.set({2026, 12, 16, 0, 0, 20, 15});
+                                       },
+                                       "0:00:29"},
+                    MissedEndOfDayCase{"TickLateByASecond",
+                                       [](auto& clock) {
+                                           clock.set({2026, 12, 16, 0, 0, 0, 20});
+                                       },
+                                       "0:00:29"},
+                    MissedEndOfDayCase{"AsleepOverMidnight",
+                                       [](auto& clock) {
+                                           clock.sleepUntil({2026, 12, 16, 7, 30, 0, 15});
+                                       },
+                                       "0:00:29"},
+                    MissedEndOfDayCase{"HeldUpForMoreThanADay",
+                                       [](auto& clock) {
+                                           clock.set({2026, 12, 17, 9, 0, 0, 15});
+                                       },
+                                       "0:00:29"},
+                    // No time passed from the last tick on: the session counts up to it.
+                    MissedEndOfDayCase{"ClockSetPastMidnight",
+                                       [](auto& clock) {
+                                           clock.stepWallClock({2026, 12, 16, 0, 30, 0, 15});
+                                       },
+                                       "0:00:15"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorkDayTest, AMissedEndOfDayStopsTheBreakAndTheTimeOfDayToo) {
+    at(23, 59, 30);
+    load();
+    tickAt(23, 59, 45, 15);
+    EXPECT_EQ(day.elapsedText(), "23:59:45");
+    clock.set({2026, 12, 16, 0, 0, 20, 15});
+    tickAt(0, 0, 20, 15);
+    EXPECT_FALSE(day.ticking());
+    EXPECT_EQ(day.elapsedText(), "23:59:59");
+    EXPECT_EQ(day.clockText(), "0:00:20");
+
+    // The break after a Stop.
+    startAt(8, 0, 0);
+    tickAt(8, 30, 0, 15);
+    stopAt(8, 30, 0, 500);
+    tickAt(23, 59, 45, 15);
+    clock.set({2026, 12, 17, 0, 0, 20, 15});
+    events.clear();
+    day.tick();
+    EXPECT_EQ(events, (Events{"ticking off", "front: end of day", "play end of day"}));
+    EXPECT_EQ(day.elapsedText(), "15:29:59");
+    // Start begins a new count.
+    startAt(8, 0, 0);
+    tickAt(8, 10, 0, 15);
+    EXPECT_EQ(day.elapsedText(), "0:10:00");
+}
+
+// The close and the session manager's checkpoint record a session up to the end of its day,
+// also when no tick has come since.
+TEST_F(WorkDayTest, CloseAfterAMissedEndOfDayRecordsTheSessionUpToIt) {
+    load();
+    startAt(23, 59, 30);
+    tickAt(23, 59, 45, 15);
+    clock.sleepUntil({2026, 12, 16, 8, 0, 0, 0});
+    EXPECT_EQ(day.saveProgress(), Events{});
+    EXPECT_EQ(drive.read("mhf.his").substr(0, 12), crlf({"1", "0:00:29", ""}));
+    day.saveAll();
+    EXPECT_EQ(drive.read("mhf.his").substr(0, 12), crlf({"1", "0:00:29", ""}));
 }
 
 // A restored total that is no time is a damaged day history, found at start-up: the file is kept,
@@ -606,8 +878,10 @@ TEST_F(WorkDayTest, SaveProgressSavesTheRunningSessionAndLetsItGoOn) {
     startAt(10, 0, 0);
     tickAt(10, 20, 0);
     typeWorkPeriod("0:50:00");
+    // The session counts up to now, not to the last tick.
+    at(10, 25, 0, 300);
     EXPECT_EQ(day.saveProgress(), Events{});
-    EXPECT_EQ(drive.read("mhf.his"), crlf({"2", "0:30:00", "0:50:00", ""}));
+    EXPECT_EQ(drive.read("mhf.his"), crlf({"2", "0:30:00", "0:55:00", ""}));
     EXPECT_EQ(drive.read("mofft.opt"), settingsFile("15.12.2026", "0:50:00"));
     // Nothing changed in memory: the session goes on, and its Stop records it whole in the
     // line the checkpoint used.
@@ -765,9 +1039,9 @@ TEST_F(WorkDayTest, CheckpointsAndTheCloseRecoverTheSameDayOnce) {
     const Events first = day.saveProgress();
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0], kept("mhf.his", Unusable, "mhf.his.2026-12-15-1020.recovered"));
-    at(10, 30, 0);
-    EXPECT_EQ(day.saveProgress(), first) << "no tick since: the same content";
-    // The close records the session up to the same last tick: still the same content.
+    at(10, 20, 0, 600);
+    EXPECT_EQ(day.saveProgress(), first) << "within the same second: the same content";
+    // The close records the session up to the same second: still the same content.
     EXPECT_EQ(day.saveAll(), first);
     EXPECT_EQ(day.saveAll(), first);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drive.installed("")),
@@ -1048,7 +1322,7 @@ TEST_F(WorkDayTest, UnreadableWorkPeriodFailsAfterTheEarlierChecks) {
     EXPECT_EQ(events, Events{"play lunch"});
     EXPECT_EQ(day.clockText(), "10:30:00");
     // Harmless while stopped, where the break is used instead.
-    stopAt(10, 31, 0);
+    stopAt(10, 30, 0, 500);
     EXPECT_EQ(day.todayTotal(), "0:30:00");
     EXPECT_EQ(failureOf([this] { day.tick(); }), "");
 }

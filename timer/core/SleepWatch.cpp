@@ -20,7 +20,7 @@ SleepWatch::SleepWatch(WorkDay& workDay, QObject* parent) : QObject(parent), wor
 }
 
 SleepWatch::Reading SleepWatch::read() const {
-    return {platform::epochMilliseconds(), platform::monotonicMilliseconds(), workDay_.running(),
+    return {platform::bootMilliseconds(), platform::monotonicMilliseconds(), workDay_.running(),
             workDay_.startTime()};
 }
 
@@ -38,31 +38,33 @@ void SleepWatch::wokeUp() {
         return;
     const Reading before = *asleepSince_;
     asleepSince_.reset();
-    sleptFor(before, read().wall - before.wall);
+    const Reading after = read();
+    sleptFor(before, after, after.boot - before.boot);
     // The tick after the wake-up is not to count the same sleep again.
     lastTick_ = read();
 }
 
-// A clock set forward by hand or by time synchronisation looks the same as a sleep; a minute is
-// more than synchronisation moves it, and the offer is only an offer.
+// The two clocks drift apart by a little while awake; a minute is far more than that, and the
+// offer is only an offer.
 void SleepWatch::compareClocks() {
     const Reading now = read();
     if (!loginManager_ && lastTick_) {
-        const long long jump =
-            (now.wall - lastTick_->wall) - (now.monotonic - lastTick_->monotonic);
-        if (jump > SmallestJumpMilliseconds)
-            sleptFor(*lastTick_, jump);
+        const long long asleep =
+            (now.boot - lastTick_->boot) - (now.monotonic - lastTick_->monotonic);
+        if (asleep > SmallestJumpMilliseconds)
+            sleptFor(*lastTick_, now, asleep);
     }
     lastTick_ = now;
 }
 
-void SleepWatch::sleptFor(const Reading& before, long long milliseconds) {
+void SleepWatch::sleptFor(const Reading& before, const Reading& after, long long milliseconds) {
     if (!before.running || !workDay_.running() || workDay_.startTime() != before.sessionStart ||
         milliseconds <= 0)
         return;
     // Two sleeps in one session add up.
     offer_ =
         (offer_ && offerSession_ == before.sessionStart ? *offer_ : 0) + wholeSeconds(milliseconds);
+    offerUntil_ = after.boot;
     offerSession_ = before.sessionStart;
     emit offerChanged();
 }
@@ -77,7 +79,7 @@ void SleepWatch::leaveOut() {
     const long long milliseconds = *offer_;
     const std::string session = offerSession_;
     offer_.reset();
-    workDay_.leaveOut(session, milliseconds);
+    workDay_.leaveOut(session, milliseconds, offerUntil_);
     emit offerChanged();
 }
 

@@ -1,12 +1,13 @@
 // Notices the computer sleeping while a session runs, so that the time asleep can be left out of
 // it. Two ways: the login manager says when the computer goes to sleep and when it wakes
-// (goingToSleep, wokeUp), or, where there is none, the wall clock has moved more than a minute
-// further than the monotonic clock (platform::monotonicMilliseconds, which stands still while the
-// computer sleeps) between two ticks of the work day. The wall clock is the time since the epoch
-// (platform::epochMilliseconds), not the local time of day, which a change to summer time moves
-// by an hour while no time passes. A sleep counts when the same session ran before and after
-// it; the watch then keeps it, in whole seconds, as the offer to leave it out until the offer is
-// taken, or the session it is about ends. Pure logic, fed by TimerApp.
+// (goingToSleep, wokeUp), and the clock since boot (platform::bootMilliseconds) tells how long
+// that was; or, where there is none, the clock since boot, which counts time asleep, has moved
+// more than a minute further than the monotonic clock (platform::monotonicMilliseconds), which
+// does not, between two ticks of the work day. Neither clock moves when the wall clock is set or
+// summer time begins or ends: a jump of the wall clock is no sleep, and is never offered. A sleep
+// counts when the same session ran before and after it; the watch then keeps it, in whole
+// seconds, as the offer to leave it out until the offer is taken, or the session it is about
+// ends. Pure logic, fed by TimerApp.
 #pragma once
 
 #include "WorkDay.h"
@@ -21,7 +22,7 @@ class SleepWatch : public QObject {
     Q_OBJECT
 
 public:
-    // A jump of the wall clock beyond the monotonic one smaller than this is no sleep.
+    // A lead of the clock since boot over the monotonic clock smaller than this is no sleep.
     static constexpr long long SmallestJumpMilliseconds = 60'000;
 
     explicit SleepWatch(WorkDay& workDay, QObject* parent = nullptr);
@@ -43,7 +44,7 @@ signals:
 
 private:
     struct Reading {
-        long long wall;
+        long long boot;
         long long monotonic;
         bool running;
         std::string sessionStart;
@@ -52,13 +53,15 @@ private:
     Reading read() const;
     void compareClocks();
     void dropStaleOffer();
-    void sleptFor(const Reading& before, long long milliseconds);
+    void sleptFor(const Reading& before, const Reading& after, long long milliseconds);
 
     WorkDay& workDay_;
     bool loginManager_ = false;
     std::optional<Reading> lastTick_;
     std::optional<Reading> asleepSince_;
     std::optional<long long> offer_;
+    // The clock since boot when the latest sleep of the offer ended.
+    long long offerUntil_ = 0;
     std::string offerSession_;
 };
 

@@ -8,6 +8,13 @@
 // what its signals say. Every value is kept as the text the window shows (Windows-1251 bytes),
 // so that a conversion error names that very text. A failing step throws and ends the operation
 // there; the steps before it keep their effect.
+//
+// Times of day (the start time, the clock) are local times of day. How long the running period
+// (session or break) has lasted is measured on the clock since boot from where the start time's
+// second began, so that neither a change to or from summer time nor setting the computer's
+// clock adds or takes time, and time asleep counts until it is left out. Before the first Start
+// the break counts from midnight by the time of day. The end of the day stops the count: the
+// period counts no further than 23:59:59 of its day, also when no tick saw that second.
 #pragma once
 
 #include "DayRecords.h"
@@ -16,6 +23,7 @@
 #include "TimerSound.h"
 #include "common/SettingsLines.h"
 #include "common/TimeText.h"
+#include "platform/Clock.h"
 
 #include <QObject>
 #include <optional>
@@ -48,12 +56,17 @@ public:
     // Start-up, a step of its own after load(): the all-time history. When it cannot be read the
     // list stays built in (line 0 "1" and empty lines) and is never saved over the file.
     void loadAllTimeHistory();
-    // The clock display (elapsed text and clock text from one reading of the clock), then the
-    // fixed-time and meal sounds, the end of day and the reminders of the running period.
+    // The clock display (elapsed text and clock text from one reading of the clocks), then the
+    // fixed-time and meal sounds, the end of day and the reminders of the running period. The
+    // first tick of a later day than the last one seen, when the end of the day came without a
+    // tick (a tick late, the computer asleep, the timer held up), is that end of day: the
+    // elapsed text shows the period up to 23:59:59 of its day, and the tick goes off.
     void tick();
     // Starts a session; the first Start of a later day than the stored one closes that day.
     void start();
-    // Ends the running session: its length joins today's total, which is recorded and saved.
+    // Ends the running session: its length up to now, in whole seconds as the elapsed text
+    // shows it (up to the end of its day once that has come), joins today's total, which is
+    // recorded and saved.
     void stop();
     // "C": today's total and sessions start afresh from the clean template; a running session
     // goes on.
@@ -74,22 +87,24 @@ public:
     // and that nothing changed). Any other failure throws, with the notes so far in its message.
     std::vector<std::string> saveAll();
     // At the session manager's save request (a checkpoint, or a logout that may still be
-    // cancelled): saves as saveAll does, with a running session counted up to the last tick, but
-    // changes nothing in memory, so the session goes on and its Stop records it in full in the
-    // same line.
+    // cancelled): saves as saveAll does, with a running session counted up to now, but changes
+    // nothing in memory, so the session goes on and its Stop records it in full in the same
+    // line.
     std::vector<std::string> saveProgress();
 
-    // Leaves time asleep out of the running session: its start time moves forward by the
-    // milliseconds given, and the elapsed text follows at once. Only while the session that
+    // Leaves time asleep out of the running session: the milliseconds given, asleep until the
+    // clock since boot read asleepUntil (platform::bootMilliseconds), as far as the session
+    // counts them (not before its start, nor after the end of its day). Its start time moves
+    // forward by as much, and the elapsed text follows at once. Only while the session that
     // began at sessionStart still runs; false, with nothing changed, otherwise.
-    bool leaveOut(const std::string& sessionStart, long long milliseconds);
+    bool leaveOut(const std::string& sessionStart, long long milliseconds, long long asleepUntil);
 
     bool running() const { return running_; }
     // Whether Stop is offered (instead of Start). Normally the same as running(); a Stop that
     // fails on an unreadable total leaves the session stopped and Stop still offered.
     bool stopOffered() const { return stopOffered_; }
     const std::string& startTime() const { return startTime_; }
-    // The time since the start time as of the last tick; "t" before the first tick.
+    // The length of the running period as of the last tick; "t" before the first tick.
     const std::string& elapsedText() const { return elapsedText_; }
     // The time of day of the last tick.
     const std::string& clockText() const { return clockText_; }
@@ -121,13 +136,24 @@ signals:
 private:
     class ChangeNotice;
 
+    // One reading of the clocks.
+    struct Moment {
+        platform::LocalDateTime local;
+        long long epoch; // milliseconds since 1 January 1970 UTC
+        long long boot;  // the clock since boot
+    };
+    static Moment readClocks();
+
     void greet();
     void checkPeriod(common::SettingsLine line, TimerSound sound, Attention soon, Attention ends,
                      Attention overrun);
     void remind(Attention reason, TimerSound sound);
     void closeStoredDay();
     void recordSession();
-    std::string totalWithRunningSession() const;
+    std::string totalWithRunningSession(const Moment& now) const;
+    void beginPeriod(const Moment& now);
+    long long periodMilliseconds(const Moment& now) const;
+    std::optional<long long> lengthAtMissedEndOfDay(const Moment& now) const;
     void setTicking(bool on);
 
     bool running_ = false;
@@ -138,6 +164,13 @@ private:
     std::string clockText_;
     std::string todayTotal_;
     std::string dateShown_;
+    // The clock since boot where the running period's start time began; none before the first
+    // Start, when the break counts from midnight.
+    std::optional<long long> periodOrigin_;
+    // The period's length at the end of its day, which stopped its count until Start or Stop.
+    std::optional<long long> frozenLength_;
+    // The last tick, Start or Stop: the day the running period belongs to.
+    std::optional<Moment> lastSeen_;
     DayRecords records_;
 };
 

@@ -1,6 +1,6 @@
-// The one clock source of both programs. Everything that needs the local wall-clock time reads
-// it here, so that a test can set the time to the millisecond and the programs never count
-// ticks. The default source is the operating system's local time.
+// The clock sources of both programs. Everything that needs the local wall-clock time, or how
+// much time passed, reads it here, so that a test can set the time to the millisecond and the
+// programs never count ticks. The default sources are the operating system's clocks.
 #pragma once
 
 #include <functional>
@@ -35,13 +35,23 @@ long long epochMilliseconds();
 long long epochMillisecondsOf(const LocalDateTime& local);
 
 // Milliseconds on a clock that only moves forward, whatever is done to the wall clock (time
-// synchronisation, the end of summer time): for measuring how long something waited.
+// synchronisation, the end of summer time), and that stands still while the computer sleeps:
+// for measuring how long something waited.
 long long monotonicMilliseconds();
 
 using MonotonicSource = std::function<long long()>;
 
 // Replaces the monotonic clock; an empty function restores the operating system's.
 void setMonotonicSource(MonotonicSource source);
+
+// Milliseconds since the computer started, counting the time it slept (CLOCK_BOOTTIME): like
+// the monotonic clock, neither setting the wall clock nor a change to or from summer time moves
+// it. The time that really passed between two readings; less the monotonic clock's, the time
+// asleep in between.
+long long bootMilliseconds();
+
+// Replaces the clock since boot; an empty function restores the operating system's.
+void setBootSource(MonotonicSource source);
 
 // Milliseconds of wall-clock time until the next whole second of the operating system's clock
 // (never the replaced source: timers run in real time).

@@ -30,7 +30,6 @@ wait_exit "$E2E_TIMER_PID"
 E2E_TIMER_PID=
 find "$E2E_TMP" -path "$XDG_RUNTIME_DIR" -prune -o -type d -exec chmod 755 {} +
 log="$HOME/.local/state/varoz/varoz.log"
-check "the start wrote its log" test -f "$log"
 
 as_nobody() { runuser -u nobody -- env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin "$@"; }
 cannot_read() { ! as_nobody cat "$1" >/dev/null 2>&1; }
@@ -39,7 +38,8 @@ check "another user can enter the folder and read ReadMe.txt" as_nobody cat "$FO
 for file in mhf.his mhfai.his mofft.opt mcfft.his access.hash; do
     check "another user cannot read $file" cannot_read "$FOLDER/$file"
 done
-check "nor the log" cannot_read "$log"
+check "the start wrote its log" test -f "$log"
+check "which another user cannot read either" cannot_read "$log"
 report() { as_nobody HOME="$E2E_TMP" VAROZ_DRIVE_C="$VAROZ_DRIVE_C" QT_QPA_PLATFORM=offscreen "$FOLDER/varoz-report" "$@"; }
 check "another user can run varoz-report" report --version >/dev/null
 status=0

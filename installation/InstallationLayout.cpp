@@ -74,15 +74,15 @@ LayoutResult layOut(const InstalledTree& tree, Placement placement) {
 
     // Only a new installation gets data files. In one that has its timer, a missing data file
     // was lost, and one made now would carry today's date over an earlier day's history: the
-    // timer's start-up box names it instead.
+    // timer's start-up box names it instead. They hold the user's work: the user's alone.
     if (result.newInstallation) {
         const std::string history = emptyHistory();
-        platform::createFileOnce(install::CleanTemplateFile, history, platform::FileAccess::Shared);
-        platform::createFileOnce(install::DayHistoryFile, history, platform::FileAccess::Shared);
-        platform::createFileOnce(install::AllTimeHistoryFile, history,
-                                 platform::FileAccess::Shared);
+        constexpr auto Private = platform::FileAccess::OwnerOnly;
+        platform::createFileOnce(install::CleanTemplateFile, history, Private);
+        platform::createFileOnce(install::DayHistoryFile, history, Private);
+        platform::createFileOnce(install::AllTimeHistoryFile, history, Private);
         platform::createFileOnce(install::SettingsFile, firstSettings(common::todayText()),
-                                 platform::FileAccess::Shared);
+                                 Private);
     }
 
     for (const Piece& piece : pieces)

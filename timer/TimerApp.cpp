@@ -15,6 +15,7 @@
 #include "TrayIcon.h"
 #include "common/Identity.h"
 #include "common/InstallPaths.h"
+#include "installation/PrivateFiles.h"
 #include "platform/Cp1251.h"
 #include "platform/ErrorBox.h"
 #include "platform/LoginManager.h"
@@ -114,6 +115,7 @@ TimerApp::Startup TimerApp::start() {
         prepareInstallation(options_);
         if (stage_ == Stage::Ending)
             return endStartup();
+        installation::keepFilesPrivate();
         openSounds();
     } catch (const platform::Error& error) {
         platform::showFatalStartupError(error);

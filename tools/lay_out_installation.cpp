@@ -9,8 +9,9 @@
 //     --autostart     writes the autostart entry, unless one switched off is there
 //     --no-autostart  removes the autostart entry
 //
-// Data files are made only for a new installation, and one that exists is never written. Exit
-// code 0 when all is laid out, 1 with the reason on stderr when not, 2 for bad arguments.
+// Data files are made only for a new installation, readable and writable by the user alone
+// (0600), and one that exists is never written. Exit code 0 when all is laid out, 1 with the
+// reason on stderr when not, 2 for bad arguments.
 #include "installation/Autostart.h"
 #include "installation/InstallationLayout.h"
 #include "installation/InstalledTree.h"

@@ -67,23 +67,18 @@ int makeTemporary(std::string& pattern) {
 struct SaveTarget {
     std::filesystem::path path;
     Descriptor existing;
-    // The permissions of the new content: the old file's, or those a new file gets.
-    mode_t mode = 0666;
 };
 
 SaveTarget findSaveTarget(std::string_view windowsPath) {
     const auto path = hostPath(windowsPath);
     if (!path)
         throw FileCreateError(windowsPath, reasonText(ENOENT));
-    SaveTarget target{*path, Descriptor(), 0666};
+    SaveTarget target{*path, Descriptor()};
 
     struct stat entry {};
     if (::lstat(path->c_str(), &entry) != 0) {
         if (errno != ENOENT)
             throw FileCreateError(windowsPath, reasonText(errno));
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        target.mode = 0666 & ~mask;
         return target;
     }
 
@@ -113,7 +108,6 @@ SaveTarget findSaveTarget(std::string_view windowsPath) {
     if (::flock(opened.fd.get(), LOCK_EX | LOCK_NB) != 0)
         throw FileCreateError(windowsPath, reasonText(errno));
     target.existing = std::move(opened.fd);
-    target.mode = opened.info.st_mode & 07777;
     return target;
 }
 
@@ -171,10 +165,12 @@ void writeWholeFile(std::string_view windowsPath, std::string_view bytes) {
     prefix.append(target.path.filename().string()).append(".");
     removeLeftovers(folder, prefix);
     std::string temporary = (folder / (prefix + "XXXXXX")).string();
+    // Made 0600 and left so: the user's work is the user's alone, whatever the old file's mode
+    // or the umask.
     Descriptor out(makeTemporary(temporary));
     if (!out.valid())
         throw FileCreateError(windowsPath, reasonText(errno));
-    ::fchmod(out.get(), target.mode);
+    ::fchmod(out.get(), 0600);
 
     if (!writeAll(out.get(), bytes) || ::fsync(out.get()) != 0) {
         ::unlink(temporary.c_str());

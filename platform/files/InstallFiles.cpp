@@ -236,4 +236,31 @@ bool removeHostFile(const std::filesystem::path& path) {
     return ::unlink(path.c_str()) == 0;
 }
 
+bool makeOwnerOnly(const std::filesystem::path& path, Links links) {
+    const OpenedFile opened =
+        openRegularFile(path.c_str(), O_RDONLY | (links == Links::Refuse ? O_NOFOLLOW : 0));
+    if (!opened.fd.valid() || opened.info.st_uid != ::geteuid() || (opened.info.st_mode & 077) == 0)
+        return false;
+    // A second name may be another file's, whose mode is not this one's to change.
+    if (links == Links::Refuse && opened.info.st_nlink != 1)
+        return false;
+    return ::fchmod(opened.fd.get(), opened.info.st_mode & 07700) == 0;
+}
+
+std::vector<std::string> namesEndingWith(std::string_view windowsFolder, std::string_view suffix) {
+    std::vector<std::string> names;
+    const auto folder = hostPath(windowsFolder);
+    if (!folder)
+        return names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(*folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.size() >= suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            names.push_back(name);
+    }
+    return names;
+}
+
 } // namespace platform

@@ -5,9 +5,11 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -118,5 +120,69 @@ TEST(Files, DeleteReachesOnlyTheNamedFile) {
     EXPECT_FALSE(platform::deleteFile("C:\\Program Files\\ZUL\\VAROZ\\a.wav"));
     EXPECT_FALSE(platform::deleteFile("C:\\..\\a.wav"));
 }
+
+// What is at the data file's place before a save, and the file the save's content lands in.
+struct PrivateSaveCase {
+    const char* name;
+    // Makes what is there, given the drive; returns the host file that the save replaces.
+    std::function<std::filesystem::path(const TempDriveC&)> before;
+};
+
+void PrintTo(const PrivateSaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PrivateSave : public testing::TestWithParam<PrivateSaveCase> {};
+
+// Whatever the old file's mode or the umask, a saved data file is the user's alone: a home
+// folder others may enter does not show them the day's work.
+TEST_P(PrivateSave, LeavesTheFileReadableByTheUserAlone) {
+    namespace fs = std::filesystem;
+    TempDriveC drive;
+    const mode_t umask = ::umask(022);
+    const fs::path saved = GetParam().before(drive);
+    platform::writeWholeFile(Path, "new");
+    ::umask(umask);
+    EXPECT_EQ(testing_support::readHost(saved), "new");
+    EXPECT_EQ(fs::status(saved).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrivateSave,
+    testing::Values(
+        PrivateSaveCase{"NewFile", [](const TempDriveC& d) { return d.installed("mhf.his"); }},
+        PrivateSaveCase{"ReadableByEveryone",
+                        [](const TempDriveC& d) {
+                            d.write("mhf.his", "old");
+                            std::filesystem::permissions(d.installed("mhf.his"),
+                                                         std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::owner_write |
+                                                             std::filesystem::perms::group_read |
+                                                             std::filesystem::perms::others_read);
+                            return d.installed("mhf.his");
+                        }},
+        PrivateSaveCase{"WritableByTheGroup",
+                        [](const TempDriveC& d) {
+                            d.write("mhf.his", "old");
+                            std::filesystem::permissions(d.installed("mhf.his"),
+                                                         std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::owner_write |
+                                                             std::filesystem::perms::group_read |
+                                                             std::filesystem::perms::group_write);
+                            return d.installed("mhf.his");
+                        }},
+        PrivateSaveCase{"LinkToASharedFile",
+                        [](const TempDriveC& d) {
+                            const std::filesystem::path synced = d.root() / "synced-mhf.his";
+                            testing_support::writeHost(synced, "old");
+                            std::filesystem::permissions(synced,
+                                                         std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::owner_write |
+                                                             std::filesystem::perms::others_read);
+                            std::filesystem::create_symlink(synced, d.installed("mhf.his"));
+                            return synced;
+                        }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,8 +1,9 @@
 // The installation folder laid out from an installed tree, as scripts/install (copies) and a
 // packaged timer's first start (links) do it: what a new folder holds, what a folder that exists
 // but is incomplete gets, that a data file is never written again, that a tree with a file
-// missing or a folder that cannot be written ends with a clear error and nothing half made; and
-// how a program finds its tree.
+// missing or a folder that cannot be written ends with a clear error and nothing half made; that
+// the user's work is the user's alone, in a new folder and in one laid out before; and how a
+// program finds its tree.
 #include "installation/InstallationLayout.h"
 #include "DayFiles.h"
 #include "PlainUser.h"
@@ -10,12 +11,17 @@
 #include "TestSupport.h"
 #include "common/InstallPaths.h"
 #include "installation/InstallDirs.h"
+#include "installation/PrivateFiles.h"
 #include "platform/Errors.h"
+#include "platform/ProgramLog.h"
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -88,6 +94,11 @@ TEST_P(NewFolder, HoldsTheProgramsSoundsReadMeAndFirstDataFiles) {
     for (const char* name : {"mcfft.his", "mhf.his", "mhfai.his"})
         EXPECT_EQ(drive.read(name), history) << name;
     EXPECT_EQ(drive.read("mofft.opt"), testing_support::settingsFile("15.12.2026"));
+    // The user's work, whatever the umask: no one else may read it.
+    for (const char* name : DataFiles)
+        EXPECT_EQ(fs::status(drive.installed(name)).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write)
+            << name;
     // Only these: nothing of the access password, no temporary file left behind.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()),
               static_cast<long>(pieces().size() + std::size(DataFiles)));
@@ -285,6 +296,85 @@ TEST_F(Layout, CompleteReadOnlyFolderNeedsNoWrite) {
     fs::permissions(folder(), fs::perms::owner_read | fs::perms::owner_exec);
     testing_support::PlainUser plainUser;
     EXPECT_FALSE(installation::layOut(tree.tree(), Placement::Links).newInstallation);
+}
+
+constexpr fs::perms Private = fs::perms::owner_read | fs::perms::owner_write;
+constexpr fs::perms Shared = Private | fs::perms::group_read | fs::perms::others_read;
+
+// An installation laid out before its files were private (umask 022 made them 0644), tightened
+// at the timer's start.
+class LooseInstallation : public Layout {
+protected:
+    LooseInstallation() {
+        installation::layOut(tree.tree(), Placement::Copies);
+        drive.write("access.hash", "hash\n");
+        drive.write("mhf.his.2026-12-14-1800.recovered", "1\r\n0:10:00\r\n");
+        fs::create_directories(platform::logFile().parent_path());
+        std::ofstream(platform::logFile()) << "== started by scripts/run\n";
+        for (const char* name : {"mcfft.his", "mhf.his", "mhfai.his", "mofft.opt", "access.hash",
+                                 "mhf.his.2026-12-14-1800.recovered"})
+            fs::permissions(drive.installed(name), Shared);
+        fs::permissions(platform::logFile(), Shared);
+    }
+
+    std::string log() const { return readHost(platform::logFile()); }
+
+    testing_support::ScopedVariable state{"XDG_STATE_HOME", (drive.root() / "state").string()};
+};
+
+TEST_F(LooseInstallation, IsTightenedOnceWithALogLine) {
+    const std::vector<std::string> tightened = installation::keepFilesPrivate();
+    EXPECT_EQ(tightened, (std::vector<std::string>{
+                             "mhf.his", "mhfai.his", "mofft.opt", "mcfft.his", "access.hash",
+                             "mhf.his.2026-12-14-1800.recovered", "varoz.log"}));
+    for (const char* name : {"mcfft.his", "mhf.his", "mhfai.his", "mofft.opt", "access.hash",
+                             "mhf.his.2026-12-14-1800.recovered"})
+        EXPECT_EQ(fs::status(drive.installed(name)).permissions() & fs::perms::all, Private)
+            << name;
+    EXPECT_EQ(fs::status(platform::logFile()).permissions() & fs::perms::all, Private);
+    // What the installation shares stays shared: the programs, sounds and ReadMe.txt.
+    EXPECT_EQ(fs::status(drive.installed("ReadMe.txt")).permissions() & fs::perms::others_read,
+              fs::perms::others_read);
+    EXPECT_EQ(log(), "== started by scripts/run\n"
+                     "2026-12-15 08:00:00 VAROZ: mhf.his, mhfai.his, mofft.opt, mcfft.his, "
+                     "access.hash, mhf.his.2026-12-14-1800.recovered and varoz.log were readable "
+                     "by other users; now only this user may read or write them (mode 0600).\n");
+    EXPECT_EQ(drive.read("mhf.his.2026-12-14-1800.recovered"), "1\r\n0:10:00\r\n");
+
+    // Once: the next start finds nothing to tighten and says nothing.
+    EXPECT_TRUE(installation::keepFilesPrivate().empty());
+    const std::string after = log();
+    EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), 2);
+}
+
+// What is not the user's own regular file is not changed: a data file kept by a link in another
+// folder has that file tightened, but a log that is a link, or another user's file, is left.
+TEST_F(LooseInstallation, ChangesOnlyTheUsersOwnFiles) {
+    const fs::path synced = drive.root() / "synced-mhfai.his";
+    fs::rename(drive.installed("mhfai.his"), synced);
+    fs::create_symlink(synced, drive.installed("mhfai.his"));
+    const fs::path thesis = drive.root() / "thesis.txt";
+    std::ofstream(thesis) << "thesis\n";
+    fs::permissions(thesis, Shared);
+    fs::remove(platform::logFile());
+    fs::create_symlink(thesis, platform::logFile());
+
+    const std::vector<std::string> tightened = installation::keepFilesPrivate();
+    EXPECT_NE(std::find(tightened.begin(), tightened.end(), "mhfai.his"), tightened.end());
+    EXPECT_EQ(fs::status(synced).permissions() & fs::perms::all, Private);
+    EXPECT_EQ(std::find(tightened.begin(), tightened.end(), "varoz.log"), tightened.end());
+    EXPECT_EQ(fs::status(thesis).permissions() & fs::perms::all, Shared)
+        << "the log's link is never followed";
+    EXPECT_EQ(readHost(thesis), "thesis\n");
+}
+
+TEST_F(LooseInstallation, LeavesAnotherUsersFileAlone) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    ASSERT_EQ(::chown(drive.installed("mofft.opt").c_str(), 65534, 65534), 0);
+    const std::vector<std::string> tightened = installation::keepFilesPrivate();
+    EXPECT_EQ(std::find(tightened.begin(), tightened.end(), "mofft.opt"), tightened.end());
+    EXPECT_EQ(fs::status(drive.installed("mofft.opt")).permissions() & fs::perms::all, Shared);
 }
 
 // How a program finds the tree it came with.

@@ -5,10 +5,12 @@
 #include "platform/Fonts.h"
 #include "platform/ToolWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QKeyEvent>
+#include <QMargins>
 #include <QPalette>
 #include <QScreen>
 
@@ -59,16 +61,52 @@ void SecondaryWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
-// Centres the outer frame. The frame's size is known once the native window exists and the
-// window system has told its margins; where it tells them only after the first show, the client
-// size stands for the outer size and the window lands off centre by the width of the frame.
+namespace {
+
+// The widths of a shown top-level widget's frame around its client area; none while the window
+// system has not told them.
+QMargins frameMarginsOf(const QWidget& window) {
+    const QRect outer = window.frameGeometry();
+    const QRect client = window.geometry();
+    return {client.left() - outer.left(), client.top() - outer.top(),
+            outer.right() - client.right(), outer.bottom() - client.bottom()};
+}
+
+// The frame a tool window of this program gets: the window's own once it is known, else that of
+// another tool window of the program on the screen (the main window, shown first), which the
+// window manager frames alike.
+QMargins toolFrameMargins(const QWidget& window) {
+    const QMargins own = frameMarginsOf(window);
+    if (!own.isNull())
+        return own;
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == &window || !other->isVisible() ||
+            (other->windowFlags() & Qt::WindowType_Mask) != Qt::Tool)
+            continue;
+        if (const QMargins margins = frameMarginsOf(*other); !margins.isNull())
+            return margins;
+    }
+    return {};
+}
+
+} // namespace
+
+// Centres the outer frame, caption bar and borders included. Where the window system tells a
+// frame's margins only once the window is on the screen (X11 window managers set them when they
+// frame it), the window's own are not known before its first show, and a move then places the
+// client area, which the frame is put around; the frame of the program's other tool windows
+// stands for the window's own, and the client area goes where that frame leaves it. Only without
+// any frame known is the client area centred.
 QPoint SecondaryWindow::centredPosition() {
     winId(); // creates the native window, so the frame margins are known where possible
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect desktop = screen ? screen->availableGeometry() : QRect();
-    const QSize outer = frameGeometry().size();
-    return desktop.topLeft() +
-           QPoint((desktop.width() - outer.width()) / 2, (desktop.height() - outer.height()) / 2);
+    const bool ownFrameKnown = !frameMarginsOf(*this).isNull();
+    const QMargins frame = toolFrameMargins(*this);
+    const QSize outer = size().grownBy(frame);
+    const QPoint frameCorner = desktop.topLeft() + QPoint((desktop.width() - outer.width()) / 2,
+                                                          (desktop.height() - outer.height()) / 2);
+    return ownFrameKnown ? frameCorner : frameCorner + QPoint(frame.left(), frame.top());
 }
 
 } // namespace timer

@@ -4,8 +4,8 @@
 // "mhf.his", "mhfai.his", "mofft.opt"). scripts/install lays it out with copies, through
 // varoz-lay-out; a timer started from an installed tree lays it out with links to the tree's
 // files, so that an update of the tree updates every user's folder. Data files are made only in
-// a new installation, and a data file that exists is never written again, whatever the
-// placement.
+// a new installation, readable and writable by the user alone (0600), and a data file that
+// exists is never written again, whatever the placement.
 #pragma once
 
 #include "installation/InstalledTree.h"

@@ -8,6 +8,9 @@
 // path is refused with its reason, and nothing ever waits on one. A data file that is a link (to
 // keep it in a synced folder, say) is read through the link; a save replaces the regular file of
 // the user's own that the link leads to, beside it, and keeps the link.
+// Every file a save puts in place is readable and writable by the user alone (0600), from the
+// making of its temporary file on: the histories, the settings and the recovery files hold the
+// user's work, and a home folder open to others (0755) must not show it to them.
 #pragma once
 
 #include <chrono>

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -58,5 +59,18 @@ void replaceHostFile(const std::filesystem::path& path, std::string_view bytes);
 
 // Deletes a host file; false when there was none or it could not be deleted. Never throws.
 bool removeHostFile(const std::filesystem::path& path);
+
+// Whether a link at the path is followed to the file it leads to.
+enum class Links { Follow, Refuse };
+
+// Takes every permission of group and others from the file at the host path, the owner's kept.
+// Only a regular file of the user's own is changed, and one behind a link, or with a second
+// name (a hard link), only with Links::Follow; nothing is opened that is no regular file. True when
+// the file had such a permission and has none now. Never throws.
+bool makeOwnerOnly(const std::filesystem::path& path, Links links);
+
+// The names of the entries of the folder on drive C: that end with suffix, in no order; none
+// when the folder cannot be read. Never throws.
+std::vector<std::string> namesEndingWith(std::string_view windowsFolder, std::string_view suffix);
 
 } // namespace platform

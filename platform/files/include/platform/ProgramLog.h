@@ -6,6 +6,14 @@
 // (scripts/run sends the program's output there) goes on writing into the same file. The message
 // also goes to standard error, unless standard error is the log itself, where it would stand
 // twice.
+// The log is only ever a file this program made there, readable and writable by the user alone
+// (0600): it is never opened through a link, and nothing that is no regular file with one name
+// of the user's own is truncated or written. Such a thing at the log's place (a link to another
+// file, a second name of one, a folder, another user's file) is renamed aside, beside it, as
+// "varoz.log.YYYY-MM-DD-HHMMSS.set-aside", which moves the name alone and leaves what it leads
+// to as it was; a new log begins, and standard error and the new log's first line say so. When
+// it cannot be renamed (the folder is not the user's), it is left as it is, standard error says
+// so once, and nothing is logged while it stays.
 #pragma once
 
 #include <cstddef>
@@ -19,9 +27,10 @@ inline constexpr std::size_t LogLimitBytes = 256 * 1024;
 // Where the log is.
 std::filesystem::path logFile();
 
-// Appends the line and a line break to the file, making its folder as needed; when the file
-// would grow past limitBytes, its older half is dropped first, from the start of a line. False
-// when it could not be written; never throws.
+// Appends the line and a line break to the file, making its folder as needed and setting aside
+// what is strange at its place, as above; when the file would grow past limitBytes, its older
+// half is dropped first, from the start of a line. False when it could not be written; never
+// throws.
 bool appendToLog(const std::filesystem::path& file, std::string_view line, std::size_t limitBytes);
 
 // Logs a message: "YYYY-MM-DD HH:MM:SS message" in logFile(), and the message on standard error

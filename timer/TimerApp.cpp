@@ -528,6 +528,7 @@ bool TimerApp::closeMainWindow() {
 void TimerApp::runUninstaller() {
     InertWindows inert;
     waitingForUninstaller_ = true;
+    const bool ticking = secondTimer_->isEnabled();
     secondTimer_->setEnabled(false);
     platform::runAndWait(common::install::UninstallerProgram, "",
                          platform::WhileWaiting::EventLoopRuns);
@@ -536,7 +537,7 @@ void TimerApp::runUninstaller() {
     takeWhatCameDuringTheWait();
     if (stage_ != Stage::Running)
         return;
-    secondTimer_->setEnabled(workDay_.ticking());
+    secondTimer_->setEnabled(ticking);
     inert.resume();
 }
 

@@ -451,8 +451,9 @@ void TimerApp::showCommandFailure(std::string message) {
 std::optional<std::string> TimerApp::refuseDuringTheWait(Request request) {
     switch (request) {
     case Request::Quit:
-        if (afterTheWait_.end == AfterTheWait::End::None)
-            afterTheWait_.end = AfterTheWait::End::Quit;
+        // Before or after the session's end: the uninstaller has removed the files meanwhile,
+        // and a save would make them again.
+        afterTheWait_.end = AfterTheWait::End::Quit;
         return std::nullopt;
     case Request::Raise:
         afterTheWait_.raise = true;
@@ -541,8 +542,8 @@ void TimerApp::runUninstaller() {
     inert.resume();
 }
 
-// The uninstaller's quit request (or the session's end, whichever came first) before anything
-// else, then what came in the wait's last moment, the session's save and a raise.
+// The uninstaller's quit request, or else the session's end, before anything else; then what
+// came in the wait's last moment, the session's save and a raise.
 void TimerApp::takeWhatCameDuringTheWait() {
     const AfterTheWait due = std::exchange(afterTheWait_, {});
     switch (due.end) {

@@ -431,7 +431,7 @@ TEST_F(UninstallerWait, NoTickDuringTheWait) {
 
 struct EndDuringTheWaitCase {
     const char* name;
-    Way way;
+    std::vector<Way> ways;
     // The session from 10:00 to 10:20 reached the day history.
     bool saved;
 };
@@ -454,8 +454,10 @@ TEST_P(EndDuringTheWait, IsTakenOnceTheWaitIsOverByItsRule) {
     bool endingMeanwhile = true;
     QTimer::singleShot(0, &mainWindow(), [&] {
         whileTheUninstallerRuns([&] {
-            endBy(c.way);
-            serveWhatCame();
+            for (const Way way : c.ways) {
+                endBy(way);
+                serveWhatCame();
+            }
             // A request asked after it has been served before it.
             (void)ask(Request::Status);
             endingMeanwhile = app->ending();
@@ -473,8 +475,12 @@ TEST_P(EndDuringTheWait, IsTakenOnceTheWaitIsOverByItsRule) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, EndDuringTheWait,
-    testing::Values(EndDuringTheWaitCase{"QuitRequestSavesNothing", Way::QuitRequest, false},
-                    EndDuringTheWaitCase{"TerminateSavesTheSession", Way::Terminate, true}),
+    testing::Values(EndDuringTheWaitCase{"QuitRequestSavesNothing", {Way::QuitRequest}, false},
+                    EndDuringTheWaitCase{"TerminateSavesTheSession", {Way::Terminate}, true},
+                    // The uninstaller removed the files meanwhile: a save would make them again.
+                    EndDuringTheWaitCase{"QuitRequestAfterTerminateSavesNothing",
+                                         {Way::Terminate, Way::QuitRequest},
+                                         false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The uninstaller's dialog takes the focus from the timer, as it does on a desktop; once it has

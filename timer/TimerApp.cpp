@@ -535,11 +535,12 @@ void TimerApp::runUninstaller() {
                          platform::WhileWaiting::EventLoopRuns);
     inert.settle();
     waitingForUninstaller_ = false;
-    takeWhatCameDuringTheWait();
-    if (stage_ != Stage::Running)
-        return;
+    // A quit or the session's end switches it off again before it can tick; a command taken
+    // after the wait may switch it on or off.
     secondTimer_->setEnabled(ticking);
-    inert.resume();
+    takeWhatCameDuringTheWait();
+    if (stage_ == Stage::Running)
+        inert.resume();
 }
 
 // The uninstaller's quit request, or else the session's end, before anything else; then what

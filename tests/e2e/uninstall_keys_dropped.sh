@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Keys and clicks given to the timer's window while "U" waits for the uninstaller are dropped,
-# never carried out after it: Tab and Return (which would reach Stop) and a click on Stop during
-# the question leave the session running after "< НЕТ", and the clock, which stood still
+# While "U" waits for the uninstaller the timer's window still paints: the uninstaller's dialog
+# moved over it and away leaves it as it was. Keys and clicks given to it meanwhile are dropped,
+# never carried out after it: Tab and Return (which would reach Stop), a click on Stop and Alt+F4
+# during the question leave the session running after "< НЕТ", and the clock, which stood still
 # meanwhile, ticks again.
 . "$(dirname "$0")/lib.sh"
 e2e_setup
@@ -12,6 +13,20 @@ sleep 1.2
 click "$TIMER_WINDOW" 299 84 # U
 QUORP_WINDOW=$(wait_window "Удаление ZULTimer")
 frozen=$(caption "$TIMER_WINDOW")
+
+mkdir -p "$E2E_ARTEFACTS"
+before="$E2E_TMP/before.png"
+after="$E2E_ARTEFACTS/uninstaller-moved-away.png"
+import -window "$TIMER_WINDOW" "$before"
+eval "$(xdotool getwindowgeometry --shell "$QUORP_WINDOW")"
+xdotool windowmove --sync "$QUORP_WINDOW" 0 0
+sleep 0.5
+xdotool windowmove --sync "$QUORP_WINDOW" "$X" "$Y"
+sleep 0.5
+import -window "$TIMER_WINDOW" "$after"
+differing=$(compare -metric AE "$before" "$after" /dev/null 2>&1 || true)
+check "the timer's window painted itself again under the dialog ($differing pixels differ)" \
+    test "$differing" = 0
 
 xdotool windowactivate --sync "$TIMER_WINDOW" 2>/dev/null || true
 xdotool key --clearmodifiers Tab Return Tab space

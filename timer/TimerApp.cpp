@@ -3,6 +3,7 @@
 #include "AfterFirstShown.h"
 #include "FirstStart.h"
 #include "HistoryWindow.h"
+#include "InertWindows.h"
 #include "InformationWindow.h"
 #include "MainWindow.h"
 #include "ReminderNotifier.h"
@@ -35,6 +36,7 @@
 #include <QTimer>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace timer {
 
@@ -51,6 +53,9 @@ constexpr auto DesktopAdditionsPatience = std::chrono::seconds(1);
 // How long a second start waits for a closing timer to end, and how often it looks.
 constexpr auto ClosingTimerPatience = std::chrono::seconds(10);
 constexpr auto ClosingTimerLook = std::chrono::milliseconds(50);
+// The answer to a command of the command line while the uninstaller runs.
+constexpr std::string_view UninstallerRunning =
+    "the uninstaller is running: nothing was done (try again once it has ended)";
 // The box of a second start that waited for a closing timer in vain (Windows-1251).
 std::string closingMessage() {
     return platform::toCp1251(
@@ -164,9 +169,12 @@ bool TimerApp::takeTitleFromRunningTimer() {
 }
 
 void TimerApp::takeRequests() {
+    // A command whose caller gave up waiting is not carried out behind its back.
     for (const Request request : requests::AllRequests)
-        requests_->take(requests::lineOf(request),
-                        [this, request] { return takeRequest(request); });
+        requests_->take(
+            requests::lineOf(request), [this, request] { return takeRequest(request); },
+            requests::answered(request) ? platform::RequestServer::Sender::Waits
+                                        : platform::RequestServer::Sender::Posts);
     connect(sessionEnd_.get(), &platform::SessionEnd::saveRequested, this,
             &TimerApp::saveForSession);
     connect(sessionEnd_.get(), &platform::SessionEnd::ending, this, &TimerApp::endWithSession);
@@ -234,8 +242,10 @@ void TimerApp::buildDesktopAdditions() {
         else
             sleepNotifier_->withdraw();
     });
-    connect(sleepNotifier_.get(), &SleepNotifier::leaveOutChosen, sleepWatch_.get(),
-            &SleepWatch::leaveOut);
+    connect(sleepNotifier_.get(), &SleepNotifier::leaveOutChosen, sleepWatch_.get(), [this] {
+        if (!waitingForUninstaller_)
+            sleepWatch_->leaveOut();
+    });
     loginManager_ = std::make_unique<platform::LoginManager>();
     connect(loginManager_.get(), &platform::LoginManager::presenceKnown, sleepWatch_.get(),
             &SleepWatch::setLoginManagerPresent);
@@ -257,20 +267,31 @@ void TimerApp::showTrayIconWhenThere() {
         return;
     }
     trayIcon_ = std::make_unique<TrayIcon>(workDay_, *sleepWatch_);
-    connect(trayIcon_.get(), &TrayIcon::startRequested, &workDay_,
-            platform::guardedSlot(&workDay_, &WorkDay::start));
-    connect(trayIcon_.get(), &TrayIcon::stopRequested, &workDay_,
-            platform::guardedSlot(&workDay_, &WorkDay::stop));
-    connect(trayIcon_.get(), &TrayIcon::historyRequested, this, &TimerApp::showHistory);
-    connect(trayIcon_.get(), &TrayIcon::settingsRequested, this, &TimerApp::showSettings);
-    connect(trayIcon_.get(), &TrayIcon::reportRequested, this, &TimerApp::startReport);
-    connect(trayIcon_.get(), &TrayIcon::showTimerRequested, this, &TimerApp::takeRaiseRequest);
-    connect(trayIcon_.get(), &TrayIcon::closeRequested, this, [this] {
-        if (stage_ == Stage::Running)
-            mainWindow_->close();
-    });
+    // The tray's menu is input as a click is: dropped while the uninstaller runs.
+    const auto unlessWaiting = [this](auto action) {
+        return [this, action] {
+            if (!waitingForUninstaller_)
+                action();
+        };
+    };
+    const auto start = platform::guardedSlot(&workDay_, &WorkDay::start);
+    const auto stop = platform::guardedSlot(&workDay_, &WorkDay::stop);
+    connect(trayIcon_.get(), &TrayIcon::startRequested, &workDay_, unlessWaiting(start));
+    connect(trayIcon_.get(), &TrayIcon::stopRequested, &workDay_, unlessWaiting(stop));
+    connect(trayIcon_.get(), &TrayIcon::historyRequested, this,
+            unlessWaiting([this] { showHistory(); }));
+    connect(trayIcon_.get(), &TrayIcon::settingsRequested, this,
+            unlessWaiting([this] { showSettings(); }));
+    connect(trayIcon_.get(), &TrayIcon::reportRequested, this,
+            unlessWaiting([this] { startReport(); }));
+    connect(trayIcon_.get(), &TrayIcon::showTimerRequested, this,
+            unlessWaiting([this] { takeRaiseRequest(); }));
+    connect(trayIcon_.get(), &TrayIcon::closeRequested, this, unlessWaiting([this] {
+                if (stage_ == Stage::Running)
+                    mainWindow_->close();
+            }));
     connect(trayIcon_.get(), &TrayIcon::leaveOutSleepRequested, sleepWatch_.get(),
-            &SleepWatch::leaveOut);
+            unlessWaiting([this] { sleepWatch_->leaveOut(); }));
 }
 
 // The report runs beside the timer, which does not wait for it.
@@ -350,6 +371,8 @@ void TimerApp::tick() {
 
 // The answer to a request of the command line; none to quit and raise.
 std::optional<std::string> TimerApp::takeRequest(Request request) {
+    if (waitingForUninstaller_)
+        return refuseDuringTheWait(request);
     switch (request) {
     case Request::Quit:
         takeQuitRequest();
@@ -403,20 +426,67 @@ std::string TimerApp::answerCommand(Request request) {
         return std::string(requests::ErrorPrefix) + "the timer is closing";
     remote_commands::Answer answer = remote_commands::carryOut(workDay_, request);
     if (answer.failure)
-        QTimer::singleShot(
-            0, this, [message = std::move(*answer.failure)] { platform::showErrorBox(message); });
+        showCommandFailure(std::move(*answer.failure));
     return std::move(answer.line);
+}
+
+// The caller has the message already; the box, which would otherwise come once per failed
+// command, is shown while no other box of a command is open or about to open.
+void TimerApp::showCommandFailure(std::string message) {
+    if (commandBoxDue_)
+        return;
+    commandBoxDue_ = true;
+    QTimer::singleShot(0, this, [this, message = std::move(message)] {
+        // Shown once the uninstaller has ended, should it have been started meanwhile.
+        if (waitingForUninstaller_) {
+            afterTheWait_.commandFailure = message;
+            return;
+        }
+        if (stage_ == Stage::Running)
+            platform::showErrorBox(message);
+        commandBoxDue_ = false;
+    });
+}
+
+// While the uninstaller runs a command is refused at once and never carried out; quit and raise,
+// which nobody waits for, are taken when the wait is over.
+std::optional<std::string> TimerApp::refuseDuringTheWait(Request request) {
+    switch (request) {
+    case Request::Quit:
+        // Before or after the session's end: the uninstaller has removed the files meanwhile,
+        // and a save would make them again.
+        afterTheWait_.end = AfterTheWait::End::Quit;
+        return std::nullopt;
+    case Request::Raise:
+        afterTheWait_.raise = true;
+        return std::nullopt;
+    case Request::Start:
+    case Request::Stop:
+    case Request::Toggle:
+    case Request::Status:
+        break;
+    }
+    return std::string(requests::ErrorPrefix) + std::string(UninstallerRunning);
 }
 
 // The session manager's save request (a checkpoint, or a logout that may yet be cancelled)
 // saves the day so far, and the timer and its session go on.
 void TimerApp::saveForSession() {
+    if (waitingForUninstaller_) {
+        afterTheWait_.save = true;
+        return;
+    }
     if (stage_ == Stage::Running)
         save([this] { return workDay_.saveProgress(); }, Report::ToLog);
 }
 
 // The end of the session saves what the close would, so the day's work is not lost.
 void TimerApp::endWithSession() {
+    if (waitingForUninstaller_) {
+        if (afterTheWait_.end == AfterTheWait::End::None)
+            afterTheWait_.end = AfterTheWait::End::Session;
+        return;
+    }
     switch (stage_) {
     case Stage::Starting:
         endDuringStartup();
@@ -456,11 +526,50 @@ bool TimerApp::closeMainWindow() {
     return true;
 }
 
-// "U": runs the uninstaller and waits for it, handling nothing meanwhile. A quit request that
-// it sent is taken before anything else.
+// "U": runs the uninstaller and waits for it, acting on nothing meanwhile but painting and
+// answering assistive technology. The clock stands still: no tick until the wait is over.
 void TimerApp::runUninstaller() {
-    platform::runAndWait(common::install::UninstallerProgram, "");
+    InertWindows inert;
+    waitingForUninstaller_ = true;
+    const bool ticking = secondTimer_->isEnabled();
+    secondTimer_->setEnabled(false);
+    platform::runAndWait(common::install::UninstallerProgram, "",
+                         platform::WhileWaiting::EventLoopRuns);
+    inert.settle();
+    waitingForUninstaller_ = false;
+    // A quit or the session's end switches it off again before it can tick; a command taken
+    // after the wait may switch it on or off.
+    secondTimer_->setEnabled(ticking);
+    takeWhatCameDuringTheWait();
+    if (stage_ == Stage::Running)
+        inert.resume();
+}
+
+// The uninstaller's quit request, or else the session's end, before anything else; then what
+// came in the wait's last moment, the session's save and a raise.
+void TimerApp::takeWhatCameDuringTheWait() {
+    const AfterTheWait due = std::exchange(afterTheWait_, {});
+    switch (due.end) {
+    case AfterTheWait::End::Quit:
+        takeQuitRequest();
+        return;
+    case AfterTheWait::End::Session:
+        endWithSession();
+        return;
+    case AfterTheWait::End::None:
+        break;
+    }
     requests_->takePendingRequests();
+    if (stage_ != Stage::Running)
+        return;
+    if (due.save)
+        saveForSession();
+    if (due.raise)
+        takeRaiseRequest();
+    if (due.commandFailure) {
+        commandBoxDue_ = false;
+        showCommandFailure(*due.commandFailure);
+    }
 }
 
 // The notes of the files kept for repair, then the failure that ended the save, if any. True

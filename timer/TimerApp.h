@@ -34,6 +34,15 @@
 //     without a box and without refusing: the timer never holds up the end of the session;
 //   a quit request or the session's end during start-up ends the timer as soon as start-up is
 //     back from its box, without saving: nothing has been recorded yet.
+// While "U" waits for the uninstaller, the timer acts on nothing: no tick (the clock stands
+// still), no click, no command; its windows still paint and answer assistive technology, and
+// input that comes meanwhile is dropped (InertWindows). A command of the command line is refused
+// at once, its caller told so, and is never carried out later. A quit request, a raise request
+// and the session's end or save request wait for the end of the wait and are then taken, the
+// quit or the end before anything else. A command whose caller gave up waiting for its answer
+// is not carried out either (platform::RequestServer).
+// A command that fails answers its caller with the message and shows it in the error box, one
+// such box at a time: while one is open, a further failure is only answered.
 // The log is standard error, one "VAROZ: ..." line per message; what could not be saved over a
 // file kept for repair goes to a recovery file beside it (WorkDay::saveAll) whatever the way.
 #pragma once
@@ -147,6 +156,9 @@ private:
     void endWithSession();
     bool closeMainWindow();
     void runUninstaller();
+    void takeWhatCameDuringTheWait();
+    std::optional<std::string> refuseDuringTheWait(common::timer_requests::Request request);
+    void showCommandFailure(std::string message);
     bool save(const std::function<std::vector<std::string>()>& saving, Report report);
     void finish();
 
@@ -173,6 +185,20 @@ private:
     bool tickErrorShown_ = false;
     // The main window's close is saving or showing its boxes.
     bool closing_ = false;
+    // "U" waits for the uninstaller: nothing is acted on meanwhile.
+    bool waitingForUninstaller_ = false;
+    // What came during the wait, taken once it is over.
+    struct AfterTheWait {
+        enum class End { None, Quit, Session };
+        End end = End::None;
+        bool raise = false;
+        bool save = false;
+        // The box of a command that failed just before the wait.
+        std::optional<std::string> commandFailure;
+    };
+    AfterTheWait afterTheWait_;
+    // The error box of a failed command is open or about to open.
+    bool commandBoxDue_ = false;
 };
 
 } // namespace timer

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -27,6 +28,16 @@ constexpr int Backlog = 16;
 constexpr int AcceptPauseMilliseconds = 250;
 
 std::atomic<int> endpointsMade{0};
+
+// Whether the sender has closed its end of the connection: a waiting sender does so only when it
+// has given up waiting.
+bool senderGone(int connection) {
+    pollfd state{connection, 0, 0};
+    while (::poll(&state, 1, 0) < 0)
+        if (errno != EINTR)
+            return true;
+    return (state.revents & (POLLHUP | POLLERR)) != 0;
+}
 
 } // namespace
 
@@ -59,9 +70,10 @@ RequestServer::~RequestServer() {
     stopListening();
 }
 
-void RequestServer::take(std::string_view line, Handler handler) {
+void RequestServer::take(std::string_view line, Handler handler, Sender sender) {
     lines_.emplace_back(line);
     handlers_.push_back(std::move(handler));
+    senders_.push_back(sender);
 }
 
 void RequestServer::listen() {
@@ -258,6 +270,9 @@ void RequestServer::scheduleExpiry() {
 void RequestServer::handle(const std::vector<Request>& taken) {
     for (const Request& request : taken) {
         const Descriptor connection(request.replyTo);
+        // The sender was told that no answer came: what it asked is not done behind its back.
+        if (senders_[request.handler] == Sender::Waits && senderGone(connection.get()))
+            continue;
         // A copy: a handler may give the server another request to take.
         const Handler handler = handlers_[request.handler];
         std::optional<std::string> answer = handler();

@@ -84,6 +84,13 @@ bool prepare(Spawn& spawn, const std::optional<std::filesystem::path>& workingDi
 
 bool startProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                   const std::optional<std::filesystem::path>& workingDirectory, Tie tie) {
+    if (tie == Tie::Awaited) {
+        const std::optional<pid_t> child = startChild(program, arguments, workingDirectory);
+        if (!child)
+            return false;
+        awaitEnd(*child);
+        return true;
+    }
     Spawn spawn;
     if (!prepare(spawn, workingDirectory, tie))
         return false;
@@ -92,17 +99,6 @@ bool startProgram(const std::filesystem::path& program, const std::vector<std::s
     std::vector<char*> argv = pointersTo(argvTexts);
     std::vector<std::string> environment = childEnvironment();
     std::vector<char*> envp = pointersTo(environment);
-
-    if (tie == Tie::Awaited) {
-        pid_t child = 0;
-        if (posix_spawn(&child, program.c_str(), &spawn.actions, &spawn.attributes, argv.data(),
-                        envp.data()) != 0)
-            return false;
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-        return true;
-    }
 
     // A child in between starts the program and ends at once: the program becomes the init
     // process's, which reaps it. Everything the child needs is made before the fork.
@@ -120,6 +116,30 @@ bool startProgram(const std::filesystem::path& program, const std::vector<std::s
         if (errno != EINTR)
             return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::optional<pid_t> startChild(const std::filesystem::path& program,
+                                const std::vector<std::string>& arguments,
+                                const std::optional<std::filesystem::path>& workingDirectory) {
+    Spawn spawn;
+    if (!prepare(spawn, workingDirectory, Tie::Awaited))
+        return std::nullopt;
+    std::vector<std::string> argvTexts{program.string()};
+    argvTexts.insert(argvTexts.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv = pointersTo(argvTexts);
+    std::vector<std::string> environment = childEnvironment();
+    std::vector<char*> envp = pointersTo(environment);
+    pid_t child = 0;
+    if (posix_spawn(&child, program.c_str(), &spawn.actions, &spawn.attributes, argv.data(),
+                    envp.data()) != 0)
+        return std::nullopt;
+    return child;
+}
+
+void awaitEnd(pid_t child) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
 }
 
 } // namespace platform::process

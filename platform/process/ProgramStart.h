@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace platform::process {
@@ -27,5 +28,14 @@ enum class Tie {
 // this program's). False, with nothing reported, when it could not be started.
 bool startProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                   const std::optional<std::filesystem::path>& workingDirectory, Tie tie);
+
+// Starts program as an awaited one and returns at once with its process id, which the caller
+// waits for (awaitEnd); nothing when it could not be started.
+std::optional<pid_t> startChild(const std::filesystem::path& program,
+                                const std::vector<std::string>& arguments,
+                                const std::optional<std::filesystem::path>& workingDirectory);
+
+// Waits until the child has ended and reaps it.
+void awaitEnd(pid_t child);
 
 } // namespace platform::process

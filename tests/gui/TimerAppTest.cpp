@@ -3,9 +3,14 @@
 // left; once it runs, the close and the session's end save, a quit request does not, and only
 // the close shows boxes, the others tell the log; a quit request while the close's box is open
 // ends the timer with nothing more written. A second start brings the running timer forward,
-// waits for a closing one, and brings it forward after all when its close fails. Requests come
-// for real: through the endpoint in the fixture's own runtime folder, and as signals sent to
-// the process.
+// waits for a closing one, and brings it forward after all when its close fails. While "U" waits
+// for the uninstaller (a script of the test's, which ends when the test lets it), the timer acts
+// on nothing: a command is refused at once and never carried out after, input and the press of
+// assistive technology are dropped, the second timer stands still, and a quit request or the
+// session's end is taken once the wait is over; after it the focus is told again. A command
+// that fails shows one box at a time. Requests come for real: through the endpoint in the
+// fixture's own runtime folder, and as signals sent to the process.
+#include "EndpointTesting.h"
 #include "QtPrinters.h"
 #include "TimerFixture.h"
 #include "common/TimerRequests.h"
@@ -14,12 +19,14 @@
 #include "platform/RequestServer.h"
 #include "platform/SingleInstanceLock.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -288,6 +295,252 @@ TEST_F(TimerAppTest, SecondStartWaitingInVainForAClosingTimerSaysWhatToDo) {
                   "запустите программу снова.")});
     EXPECT_EQ(running.raises(), 0);
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+}
+
+// The uninstaller stands in as a script that says it runs and ends when the test lets it.
+const char* const WaitingUninstaller = R"(#!/bin/sh
+touch started
+while [ ! -e release ]; do sleep 0.02; done
+)";
+
+class UninstallerWait : public TimerAppTest {
+protected:
+    void installUninstaller() {
+        drive.write("Quorp.exe", WaitingUninstaller);
+        std::filesystem::permissions(drive.installed("Quorp.exe"),
+                                     std::filesystem::perms::owner_all);
+    }
+
+    // Clicks "U" and, once the uninstaller runs, does what the test does meanwhile; the
+    // uninstaller ends when that is done. Returns when the click does, after the wait.
+    void whileTheUninstallerRuns(const std::function<void()>& meanwhile) {
+        bool ran = false;
+        QTimer::singleShot(0, &mainWindow(), [&] {
+            EXPECT_TRUE(QTest::qWaitFor(
+                [this] { return std::filesystem::exists(drive.installed("started")); }, 10000));
+            meanwhile();
+            ran = true;
+            drive.write("release", "");
+        });
+        QTest::mouseClick(button("uninstallButton"), Qt::LeftButton);
+        EXPECT_TRUE(ran) << "the click returned before the uninstaller had ended";
+    }
+
+    std::optional<platform::RequestClient::Reply> ask(Request request) {
+        return endpoint_testing::askServed(Title, lineOf(request));
+    }
+
+    // Lets the event loop serve what has come (a signal's byte, a request's line).
+    static void serveWhatCame() {
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+    }
+};
+
+struct RefusedCase {
+    const char* name;
+    Request request;
+    bool sessionRunning;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CommandDuringTheWait : public UninstallerWait,
+                             public testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(CommandDuringTheWait, IsRefusedAtOnceAndNeverCarriedOutAfter) {
+    const RefusedCase& c = GetParam();
+    installDataFiles();
+    installUninstaller();
+    start();
+    if (c.sessionRunning) {
+        clickAt("startButton", 10, 0, 0);
+        tickAt(10, 0, 5);
+    }
+    std::optional<platform::RequestClient::Reply> reply;
+    whileTheUninstallerRuns([&] { reply = ask(c.request); });
+
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->outcome, platform::RequestClient::Reply::Outcome::Answered);
+    EXPECT_EQ(reply->line, "error\tthe uninstaller is running: nothing was done (try again once "
+                           "it has ended)");
+    serveWhatCame();
+    EXPECT_EQ(day().running(), c.sessionRunning);
+    EXPECT_EQ(day().sessionCount(), 0);
+    EXPECT_EQ(drive.read("mhf.his"), emptyHistory());
+    EXPECT_TRUE(errors.messages().empty());
+    // After the wait the same command is carried out.
+    const auto after = ask(c.request);
+    ASSERT_TRUE(after);
+    EXPECT_NE(after->line.substr(0, 5), "error") << after->line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CommandDuringTheWait,
+                         testing::Values(RefusedCase{"Start", Request::Start, false},
+                                         RefusedCase{"Stop", Request::Stop, true},
+                                         RefusedCase{"Toggle", Request::Toggle, true},
+                                         RefusedCase{"Status", Request::Status, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Keys, clicks, the close box and the press of assistive technology on Stop while the
+// uninstaller runs: none acts then, and none is carried out after it.
+TEST_F(UninstallerWait, InputDuringTheWaitIsDroppedNotReplayed) {
+    installDataFiles();
+    installUninstaller();
+    start();
+    clickAt("startButton", 10, 0, 0);
+    tickAt(10, 0, 5);
+    QAbstractButton* stop = button("stopButton");
+    stop->setFocus(Qt::TabFocusReason);
+    whileTheUninstallerRuns([&] {
+        QTest::keyClick(stop, Qt::Key_Space);
+        QTest::keyClick(stop, Qt::Key_Return);
+        QTest::keyClick(&mainWindow(), Qt::Key_Tab);
+        QTest::mouseClick(stop, Qt::LeftButton);
+        QTest::mouseClick(button("clearDayButton"), Qt::LeftButton);
+        EXPECT_FALSE(mainWindow().close());
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(stop);
+        ASSERT_NE(accessible, nullptr);
+        ASSERT_NE(accessible->actionInterface(), nullptr);
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        // The press in the wait's last moment: its click comes after the uninstaller's end.
+    });
+
+    EXPECT_FALSE(stop->isDown());
+    serveWhatCame();
+    EXPECT_TRUE(day().running());
+    EXPECT_EQ(day().sessionCount(), 0);
+    EXPECT_TRUE(mainWindow().isVisible());
+    EXPECT_EQ(drive.read("mhf.his"), emptyHistory());
+    // The window takes input again.
+    clickAt("stopButton", 10, 5, 0);
+    EXPECT_FALSE(day().running());
+    EXPECT_EQ(day().sessionCount(), 1);
+}
+
+// The clock stands still while the uninstaller runs, and ticks as before once it has ended.
+TEST_F(UninstallerWait, NoTickDuringTheWait) {
+    installDataFiles();
+    installUninstaller();
+    start();
+    secondTimer()->setEnabled(true);
+    bool tickingMeanwhile = true;
+    whileTheUninstallerRuns([&] { tickingMeanwhile = secondTimer()->isEnabled(); });
+    EXPECT_FALSE(tickingMeanwhile);
+    EXPECT_TRUE(secondTimer()->isEnabled());
+}
+
+struct EndDuringTheWaitCase {
+    const char* name;
+    std::vector<Way> ways;
+    // The session from 10:00 to 10:20 reached the day history.
+    bool saved;
+};
+
+void PrintTo(const EndDuringTheWaitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EndDuringTheWait : public UninstallerWait,
+                         public testing::WithParamInterface<EndDuringTheWaitCase> {};
+
+TEST_P(EndDuringTheWait, IsTakenOnceTheWaitIsOverByItsRule) {
+    const EndDuringTheWaitCase& c = GetParam();
+    installDataFiles();
+    installUninstaller();
+    start();
+    clickAt("startButton", 10, 0, 0);
+    tickAt(10, 20, 0);
+    setTime(10, 20, 0, 500);
+    bool endingMeanwhile = true;
+    QTimer::singleShot(0, &mainWindow(), [&] {
+        whileTheUninstallerRuns([&] {
+            for (const Way way : c.ways) {
+                endBy(way);
+                serveWhatCame();
+            }
+            // A request asked after it has been served before it.
+            (void)ask(Request::Status);
+            endingMeanwhile = app->ending();
+        });
+    });
+    EXPECT_EQ(runUntilTheEnd(), 0);
+    EXPECT_FALSE(endingMeanwhile);
+    EXPECT_TRUE(app->ending());
+    if (c.saved)
+        EXPECT_EQ(drive.read("mhf.his").substr(0, 12), "1\r\n0:20:00\r\n");
+    else
+        EXPECT_EQ(drive.read("mhf.his"), emptyHistory());
+    EXPECT_TRUE(errors.messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, EndDuringTheWait,
+    testing::Values(EndDuringTheWaitCase{"QuitRequestSavesNothing", {Way::QuitRequest}, false},
+                    EndDuringTheWaitCase{"TerminateSavesTheSession", {Way::Terminate}, true},
+                    // The uninstaller removed the files meanwhile: a save would make them again.
+                    EndDuringTheWaitCase{"QuitRequestAfterTerminateSavesNothing",
+                                         {Way::Terminate, Way::QuitRequest},
+                                         false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The uninstaller's dialog takes the focus from the timer, as it does on a desktop; once it has
+// ended the focus is back on the control that had it (and told to assistive technology, which
+// e2e.uninstall_screen_reader hears).
+TEST_F(UninstallerWait, AfterTheWaitTheFocusIsWhereItWas) {
+    installDataFiles();
+    installUninstaller();
+    start();
+    mainWindow().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow()));
+    QAbstractButton* uninstall = button("uninstallButton");
+    uninstall->setFocus(Qt::TabFocusReason);
+    whileTheUninstallerRuns([] { QApplication::focusWidget()->clearFocus(); });
+    EXPECT_EQ(QApplication::focusWidget(), uninstall);
+}
+
+// A command that fails while the box of an earlier failure is open is answered with the message,
+// and shows no second box; once the box is closed, the next failure shows one again. The day
+// history cannot be saved: each Stop fails, and a Start before it makes sure a session runs.
+TEST_F(TimerAppTest, FailingCommandsShowOneBoxAtATime) {
+    installDataFiles();
+    start();
+    std::filesystem::remove(drive.installed("mhf.his"));
+    std::filesystem::create_directory(drive.installed("mhf.his"));
+    const auto failedStop = [] {
+        const auto started = endpoint_testing::askServed(Title, lineOf(Request::Start));
+        const auto stopped = endpoint_testing::askServed(Title, lineOf(Request::Stop));
+        EXPECT_TRUE(started && started->line == "ok");
+        return stopped ? stopped->line : std::string("no answer");
+    };
+    std::vector<QString> shown;
+    std::vector<std::string> answersWhileOpen;
+    platform::setErrorBoxSink([&](const QString&, const QString& text) {
+        shown.push_back(text);
+        if (shown.size() > 1)
+            return;
+        for (int i = 0; i < 3; ++i)
+            answersWhileOpen.push_back(failedStop());
+        // As an open box does, the event loop runs.
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+    });
+
+    const std::string first = failedStop();
+    EXPECT_EQ(first.substr(0, 6), "error\t");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 5000));
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(answersWhileOpen.size(), 3u);
+    for (const std::string& answer : answersWhileOpen)
+        EXPECT_EQ(answer.substr(0, 6), "error\t") << answer;
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].toStdString(), first.substr(6) + ".");
+
+    EXPECT_EQ(failedStop().substr(0, 6), "error\t");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.size() == 2; }, 5000));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The command line for the running timer: which arguments make a command, what --status prints,
-// how the timer's work day answers each request, and the timer's requests carried with their
-// answers between two threads over the real socket.
+// how the timer's work day answers each request, the timer's requests carried with their
+// answers between two threads over the real socket, and the exit code and message each answer
+// gives the command.
 #include "ControlCommand.h"
 #include "DayFiles.h"
 #include "EndpointTesting.h"
@@ -13,7 +14,10 @@
 #include "platform/RequestServer.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdio>
 #include <filesystem>
+#include <future>
 #include <gtest/gtest.h>
 #include <string>
 #include <tuple>
@@ -225,6 +229,75 @@ TEST(TimerRequests, TravelWithTheirAnswersOverTheSocket) {
     EXPECT_EQ(handled.size(), common::timer_requests::AllRequests.size());
     EXPECT_EQ(server.openConnections(), 0u);
 }
+
+struct ExitCase {
+    const char* name;
+    // What the timer answers to --stop; nothing: the connection closes without an answer.
+    std::optional<std::string> answer;
+    ControlExit exit;
+    const char* told;
+};
+
+void PrintTo(const ExitCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CommandExit : public testing::TestWithParam<ExitCase> {};
+
+std::string contentOf(std::FILE* file) {
+    std::rewind(file);
+    std::string text;
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file))
+        text += static_cast<char>(c);
+    return text;
+}
+
+// The command against a timer that gives the answer: the exit code and what standard error
+// says. A refusal while the uninstaller runs is a failure to do it, told as the timer put it.
+TEST_P(CommandExit, TellsWhatTheTimerAnswered) {
+    const ExitCase& c = GetParam();
+    endpoint_testing::PrivateRuntimeDir runtime;
+    platform::RequestServer server(endpoint_testing::Title);
+    ASSERT_TRUE(server.isListening());
+    server.take(common::timer_requests::lineOf(Request::Stop), [&c] { return c.answer; });
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    ASSERT_TRUE(out && err);
+    ControlCommand command;
+    command.action = Action::Stop;
+    auto exit =
+        std::async(std::launch::async, [&] { return runControlCommand(command, out, err); });
+    QElapsedTimer waited;
+    waited.start();
+    while (exit.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready &&
+           waited.elapsed() < 10000)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(exit.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+
+    EXPECT_EQ(exit.get(), c.exit);
+    EXPECT_EQ(contentOf(out), "");
+    EXPECT_EQ(contentOf(err), c.told);
+    std::fclose(out);
+    std::fclose(err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CommandExit,
+    testing::Values(
+        ExitCase{"Done", "ok", ControlExit::Done, ""},
+        ExitCase{"Failed", "error\t'1 hour' is not a valid time", ControlExit::Failed,
+                 "VAROZ: '1 hour' is not a valid time\n"},
+        ExitCase{"RefusedWhileTheUninstallerRuns",
+                 "error\tthe uninstaller is running: nothing was done (try again once it has "
+                 "ended)",
+                 ControlExit::Failed,
+                 "VAROZ: the uninstaller is running: nothing was done (try again once it has "
+                 "ended)\n"},
+        ExitCase{"NoAnswer", std::nullopt, ControlExit::NoAnswer,
+                 "VAROZ: the timer did not answer\n"},
+        ExitCase{"NotUnderstood", "yes", ControlExit::Failed,
+                 "VAROZ: the timer's answer was not understood\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TimerRequests, NoProgramWhenNothingListens) {
     endpoint_testing::PrivateRuntimeDir runtime;

@@ -1,7 +1,8 @@
 // The request server and its client: a request reaches the program with the title and no
 // other, through dead sockets and killed programs, as the one handler it was given for it; a
 // line the server was not given is refused; requests that came while the program was blocked
-// are taken in their order; a server that stops listening leaves no socket and can listen again;
+// are taken in their order; a request whose sender gave up waiting for its answer is never
+// carried out; a server that stops listening leaves no socket and can listen again;
 // a flood of idle connections and a lack of descriptors delay a request but never lose it.
 #include "platform/RequestServer.h"
 #include "EndpointTarget.h"
@@ -306,6 +307,59 @@ TEST_F(Request, AnsweredRequestGetsItsHandlersLine) {
     EXPECT_EQ(taken.raises(), 1);
     EXPECT_EQ(server.openConnections(), 0u);
 }
+
+// A sender that waits for its answer and gives up (it closed its connection) before the server
+// came to its request: the request is dropped, as the sender was told nothing was done. One
+// that still waits is served, and a posted request is served after its sender left.
+struct LeftCase {
+    const char* name;
+    platform::RequestServer::Sender sender;
+    bool senderLeft;
+    int carriedOut;
+};
+
+void PrintTo(const LeftCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SenderThatLeft : public Request, public testing::WithParamInterface<LeftCase> {};
+
+TEST_P(SenderThatLeft, IsServedOnlyWhileItWaits) {
+    const LeftCase& c = GetParam();
+    platform::RequestServer server(Title);
+    ASSERT_TRUE(server.isListening());
+    int carriedOut = 0;
+    server.take(
+        "stop\n",
+        [&carriedOut]() -> std::optional<std::string> {
+            ++carriedOut;
+            return "ok";
+        },
+        c.sender);
+    const int fd = connectTo(server.socketPath());
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(send(fd, "stop\n"));
+    if (c.senderLeft)
+        ::close(fd);
+
+    EXPECT_EQ(server.takePendingRequests(), 1u);
+    EXPECT_EQ(carriedOut, c.carriedOut);
+    if (!c.senderLeft) {
+        char answer[8] = {};
+        EXPECT_EQ(::read(fd, answer, sizeof answer), 3);
+        EXPECT_STREQ(answer, "ok\n");
+        ::close(fd);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Senders, SenderThatLeft,
+                         testing::Values(LeftCase{"WaitingSenderGaveUp",
+                                                  platform::RequestServer::Sender::Waits, true, 0},
+                                         LeftCase{"WaitingSenderStillThere",
+                                                  platform::RequestServer::Sender::Waits, false, 1},
+                                         LeftCase{"PostingSenderLeft",
+                                                  platform::RequestServer::Sender::Posts, true, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Request, AskingFindsNoProgramWhenNothingListens) {
     EXPECT_EQ(platform::RequestClient(Title).ask("status\n", 1000).outcome,

@@ -1,11 +1,13 @@
-// Starting another program: the Windows command line of a program that is waited for, and what
-// every started program gets, waited for or started apart: its arguments, working directory,
-// environment with the same drive C: folder, and no file of the starter's left open.
+// Starting another program: the Windows command line of a program that is waited for, the wait
+// blocked or with the event loop running, and what every started program gets, waited for or
+// started apart: its arguments, working directory, environment with the same drive C: folder,
+// and no file of the starter's left open.
 #include "platform/RunAndWait.h"
 #include "TestSupport.h"
 #include "platform/DriveC.h"
 #include "platform/StartDetached.h"
 
+#include <QTimer>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
@@ -141,6 +143,34 @@ TEST(RunAndWait, StartsTheProgramInItsFolderAndWaitsForItsEnd) {
               std::filesystem::canonical(drive.installed("")));
     EXPECT_EQ(drive.read("env"), "from the starter\n");
     EXPECT_EQ(drive.read("fd"), "closed\n");
+}
+
+// A program that ends only once the starter has made the file "go" in its folder, which the
+// starter does from its event loop.
+const char* const GoWaiter = R"(#!/bin/sh
+while [ ! -e go ]; do sleep 0.02; done
+echo done > marker
+)";
+
+TEST(RunAndWait, WithTheEventLoopRunningServesItUntilTheProgramHasEnded) {
+    TempDriveC drive;
+    install(drive, "waiter.sh", GoWaiter, Executable);
+    int served = 0;
+    QTimer::singleShot(0, [&] {
+        ++served;
+        drive.write("go", "");
+    });
+
+    EXPECT_TRUE(
+        platform::runAndWait(Folder + "waiter.sh", "", platform::WhileWaiting::EventLoopRuns));
+    EXPECT_EQ(served, 1);
+    EXPECT_EQ(drive.read("marker"), "done\n");
+}
+
+TEST(RunAndWait, WithTheEventLoopRunningAProgramThatCannotStartGivesFalseAtOnce) {
+    TempDriveC drive;
+    EXPECT_FALSE(
+        platform::runAndWait(Folder + "Quorp.exe", "", platform::WhileWaiting::EventLoopRuns));
 }
 
 struct NotStartedCase {

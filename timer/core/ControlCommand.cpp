@@ -19,8 +19,9 @@ using Action = ControlCommand::Action;
 using common::timer_requests::Request;
 namespace requests = common::timer_requests;
 
-// How long one answer may take: the timer answers at once unless it is blocked (the uninstaller
-// runs).
+// How long one answer may take: the timer answers at once, also while its uninstaller runs (it
+// then refuses), so only a timer that hangs is not heard from in time. Giving up closes the
+// connection, and the timer then drops the request instead of carrying it out later.
 constexpr int AnswerTimeoutMilliseconds = 5000;
 // How long a timer that was just started, or is starting, is given to take the command.
 constexpr auto StartUpWait = std::chrono::seconds(20);

@@ -17,7 +17,8 @@ namespace timer {
 // The exit codes of a command.
 enum class ControlExit {
     Done = 0,
-    Failed = 1,   // the timer could not do it; the message is on standard error
+    Failed = 1,   // the timer could not do it, or refused it while its uninstaller runs; the
+                  // message is on standard error, and nothing was done
     Usage = 2,    // the options are not a command
     NoTimer = 3,  // no timer of this user runs (--status, --stop)
     NoAnswer = 4, // the timer did not answer in time, or could not be started

@@ -38,7 +38,8 @@ TimerCommandLine::TimerCommandLine()
             "Started from a package, its first start for a user lays out that user's installation\n"
             "folder and asks for the password of the settings.\n"
             "Exit status of %1: 0 done, 1 the timer could not do\n"
-            "it, 2 not a command, 3 no timer running, 4 no answer or the timer could not start.")
+            "it or refused it (while its uninstaller runs; nothing was done), 2 not a command,\n"
+            "3 no timer running, 4 no answer or the timer could not start.")
             .arg(QString::fromStdString(commandOptionsText())));
     // Qt's own options come with one dash, as whole words.
     parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);

@@ -4,7 +4,9 @@
 // program gives the server the request lines it takes, each with its handler; every other line
 // is refused. Each request is one line on a connection of its own; a handler that returns a line
 // answers the request with it on the same connection, which is then closed. Only a peer of the
-// same user is heard.
+// same user is heard. A request whose sender waits for its answer is carried out only while the
+// sender still waits: one that gave up and was told so (it closed its connection) before its
+// handler ran is dropped, never carried out later.
 // Whatever a client does, the server holds a handful of connections at most, drops each that
 // has not brought its request within a short time, and when the system has no descriptor left
 // for a new one it tries again a little later instead of at once: a flood of connections can
@@ -40,6 +42,8 @@ public:
     // (without its line feed; a line feed inside it becomes a blank); nothing for one that gets
     // no answer.
     using Handler = std::function<std::optional<std::string>()>;
+    // Whether the sender of a request waits for its answer on the connection.
+    enum class Sender { Posts, Waits };
 
     // Opens the endpoint of a program with this title. When it cannot be opened, failure()
     // says why and the program is never asked anything.
@@ -50,8 +54,8 @@ public:
     RequestServer& operator=(const RequestServer&) = delete;
 
     // Takes requests of this line (with its line feed) from now on: the handler runs for each,
-    // from the event loop, in the order they came.
-    void take(std::string_view line, Handler handler);
+    // from the event loop, in the order they came; for a waiting sender only while it waits.
+    void take(std::string_view line, Handler handler, Sender sender = Sender::Posts);
 
     bool isListening() const { return listener_ >= 0; }
     // Stops taking requests: a program that is ending is not asked anything more. Connections
@@ -108,6 +112,7 @@ private:
     std::vector<std::unique_ptr<Connection>> connections_;
     std::vector<std::string> lines_;
     std::vector<Handler> handlers_;
+    std::vector<Sender> senders_;
 };
 
 } // namespace platform

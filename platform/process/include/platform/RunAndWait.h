@@ -1,7 +1,10 @@
 // Starting another program and waiting until it has ended, as the timer's "U" button starts the
 // uninstaller. The program is named by a Windows command line: a quoted full path on drive C:,
 // which the drive C: mapping turns into a host path, and parameters split by the Windows rules.
-// The wait blocks the calling thread: nothing else runs on it until the program has ended.
+// The wait either blocks the calling thread, so that nothing else runs on it until the program
+// has ended, or runs the thread's Qt event loop meanwhile; what that loop then handles is the
+// caller's to choose (the timer drops input and takes no request while its uninstaller asks).
+// Either way the call returns only once the program has ended.
 #pragma once
 
 #include <string>
@@ -24,10 +27,19 @@ std::string workingDirectoryOf(std::string_view programPath);
 // 2n+1 backslashes and a quote give n backslashes and a literal quote.
 std::vector<std::string> splitCommandLine(std::string_view commandLine);
 
+// What the calling thread does until the started program has ended.
+enum class WhileWaiting {
+    Blocked,       // nothing: the thread waits in the system
+    EventLoopRuns, // its Qt event loop runs: windows paint, sockets and timers are served
+};
+
 // Starts the program with the command line and working directory built as above, as
 // platform/process/ProgramStart.h says (this program's environment, no other open file), and waits
 // until it has ended. True when it was started (it has then also ended); false, with nothing
-// reported, when it could not be started. Its exit status is not read.
-bool runAndWait(std::string_view programPath, std::string_view parameters);
+// reported, when it could not be started. Its exit status is not read. With
+// WhileWaiting::EventLoopRuns, an event loop asked to end meanwhile (the application's exit) does
+// not end the wait: the rest of it is blocked.
+bool runAndWait(std::string_view programPath, std::string_view parameters,
+                WhileWaiting whileWaiting = WhileWaiting::Blocked);
 
 } // namespace platform

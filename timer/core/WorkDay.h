@@ -53,8 +53,7 @@ public:
     // Start-up: today's date, the day history and its session count, the settings, today's
     // total when the stored date is today, then the greeting. The first step that fails ends it.
     void load();
-    // Start-up, a step of its own after load(): the all-time history. When it cannot be read the
-    // list stays built in (line 0 "1" and empty lines) and is never saved over the file.
+    // Start-up, a step of its own after load(): the all-time history (DayRecords).
     void loadAllTimeHistory();
     // The clock display (elapsed text and clock text from one reading of the clocks), then the
     // fixed-time and meal sounds, the end of day and the reminders of the running period. The
@@ -71,20 +70,15 @@ public:
     // "C": today's total and sessions start afresh from the clean template; a running session
     // goes on.
     void clearDay();
-    // "C" of the all-time history: line 0 becomes "1", the clean template replaces the list, and
-    // the list replaces the file; a failing step ends it there. A file kept for repair is refused
-    // before anything changes, as the template would pass for the file's own content.
+    // "C" of the all-time history (DayRecords).
     void clearAllTimeHistory();
     // "Сохранить" of the settings window: when typedPassword matches the installation's access
     // hash and neither the work period nor the break is empty, the five values replace their
-    // settings lines (lines the list does not have are not made). True when they were written.
-    // The settings reach their file at close.
+    // settings lines (DayRecords::replaceSettings). True when they were written.
     bool applySettings(const QString& typedPassword, const SettingsEntry& entry);
     // At close and at the end of the user's session: records a running session, then saves the
-    // day history and the settings. A file that could not be read or used at start-up is kept
-    // as it was, and the list, when it changed since start-up, goes to a recovery file beside
-    // it; the notes returned say so, one per kept file (none for a file start-up did not get to
-    // and that nothing changed). Any other failure throws, with the notes so far in its message.
+    // day history and the settings, returning the notes on files kept for repair
+    // (DayRecords::saveAll).
     std::vector<std::string> saveAll();
     // At the session manager's save request (a checkpoint, or a logout that may still be
     // cancelled): saves as saveAll does, with a running session counted up to now, but changes

@@ -196,7 +196,7 @@ TEST_F(UninstallDialogTest, ConfirmationAsksTheRunningTimerToQuitAndStartsTheCou
 
 struct Tick {
     int day, hour, minute, second, millisecond;
-    QString elapsed; // what elapsedLabel holds after the tick
+    QString elapsed; // the countdown's elapsed text after the tick
     bool removed;    // whether the files are gone after it
 };
 

@@ -2,7 +2,7 @@
 
 #include "ClickLabel.h"
 #include "LineListView.h"
-#include "Resources.h"
+#include "Picture.h"
 #include "RunningLamp.h"
 #include "StatusPanels.h"
 #include "common/Identity.h"
@@ -95,11 +95,9 @@ void MainWindow::buildControls() {
     statusPanels_->setFont(platform::layoutFont(11));
     statusPanels_->setAccessibleName(QStringLiteral("Строка состояния"));
 
-    auto* picture = new QLabel(this);
+    auto* picture = new Picture(this);
     picture->setObjectName(QStringLiteral("picture"));
     picture->setGeometry(216, 56, 57, 41);
-    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picture->setPixmap(mainWindowPicture());
     picture->setAccessibleName(QStringLiteral("Песочные часы и будильник"));
 
     dayHistoryView_ = new LineListView(workDay_.dayHistory(), this);

@@ -1,0 +1,84 @@
+#include "platform/LayoutColours.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+#include <cmath>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+// The layout's own tooltip colours: pale yellow under black.
+const ColourPair PaleYellow{QColor(0xFF, 0xFF, 0xE1), QColor(0, 0, 0)};
+
+double linear(double channel) {
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const QColor& colour) {
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) +
+           0.0722 * linear(rgb.blueF());
+}
+
+// Sets the pair again whenever the application's palette (the theme's) changes.
+class PairKeeper : public QObject {
+public:
+    PairKeeper(QWidget* widget, std::initializer_list<PairedRoles> roles,
+               std::function<ColourPair(const QPalette&)> pairOf)
+        : QObject(widget), widget_(widget), roles_(roles), pairOf_(std::move(pairOf)) {
+        widget->installEventFilter(this);
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget_ && event->type() == QEvent::ApplicationPaletteChange)
+            apply();
+        return false;
+    }
+
+private:
+    void apply() {
+        // The theme's palette for this kind of widget, not the widget's own, which holds the
+        // pair set last.
+        const QPalette theme = QApplication::palette(widget_);
+        const ColourPair pair = pairOf_(theme);
+        QPalette colours = widget_->palette();
+        for (const PairedRoles& roles : roles_) {
+            colours.setColor(roles.background, pair.background);
+            colours.setColor(roles.text, pair.text);
+        }
+        widget_->setPalette(colours);
+    }
+
+    QWidget* widget_;
+    std::vector<PairedRoles> roles_;
+    std::function<ColourPair(const QPalette&)> pairOf_;
+};
+
+} // namespace
+
+double contrastRatio(const QColor& one, const QColor& other) {
+    const double a = luminance(one);
+    const double b = luminance(other);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+ColourPair readable(const ColourPair& pair, const ColourPair& fallback) {
+    return contrastRatio(pair.background, pair.text) >= LeastContrast ? pair : fallback;
+}
+
+ColourPair tooltipColours(const QPalette& theme) {
+    return readable({theme.color(QPalette::ToolTipBase), theme.color(QPalette::ToolTipText)},
+                    PaleYellow);
+}
+
+void fixColourPair(QWidget* widget, std::initializer_list<PairedRoles> roles,
+                   std::function<ColourPair(const QPalette& theme)> pairOf) {
+    new PairKeeper(widget, roles, std::move(pairOf));
+}
+
+} // namespace platform

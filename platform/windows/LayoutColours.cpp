@@ -71,6 +71,28 @@ ColourPair readable(const ColourPair& pair, const ColourPair& fallback) {
     return contrastRatio(pair.background, pair.text) >= LeastContrast ? pair : fallback;
 }
 
+ColourPair madeReadable(const ColourPair& pair) {
+    if (contrastRatio(pair.background, pair.text) >= LeastContrast)
+        return pair;
+    // Away from the text: towards black under a light text, towards white under a dark one.
+    // Black reads under any text of a luminance above 0.175, white over any below 0.183, so the
+    // way chosen ends in a background that reads.
+    const QColor away = luminance(pair.text) > 0.18 ? QColor(0, 0, 0) : QColor(255, 255, 255);
+    const QColor from = pair.background.toRgb();
+    const auto towards = [&](int own, int other, double t) {
+        return static_cast<int>(std::lround(own + (other - own) * t));
+    };
+    for (int step = 1; step < 20; ++step) {
+        const double t = step / 20.0;
+        const QColor mixed(towards(from.red(), away.red(), t),
+                           towards(from.green(), away.green(), t),
+                           towards(from.blue(), away.blue(), t));
+        if (contrastRatio(mixed, pair.text) >= LeastContrast)
+            return {mixed, pair.text};
+    }
+    return {away, pair.text};
+}
+
 ColourPair tooltipColours(const QPalette& theme) {
     return readable({theme.color(QPalette::ToolTipBase), theme.color(QPalette::ToolTipText)},
                     PaleYellow);

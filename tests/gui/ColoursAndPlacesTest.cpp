@@ -1,10 +1,10 @@
-// How the windows look on any desktop: every text of the timer's windows, its password window
-// and the report window reads on its background (a contrast of at least 4.5:1, measured on the
-// pixels drawn) under light and dark themes, also when the theme changes while they are open;
-// the main window's picture has no box of its own colour around it and is drawn for the screen's
-// scale; the windows take their places from the top-left corner of the work area. The screens
-// are Qt's offscreen ones, laid out by screens-below-panels.json: the primary screen's work area
-// starts at (40, 30), as below a panel at the top and beside one at the left.
+// How the windows look on any desktop: every text of the timer's windows (a selected line too),
+// its password window and the report window reads on its background (a contrast of at least 4.5:1,
+// measured on the pixels drawn) under light and dark themes, also when the theme changes while they
+// are open; the main window's picture has no box of its own colour around it and is drawn for the
+// screen's scale; the windows take their places from the top-left corner of the work area. The
+// screens are Qt's offscreen ones, laid out by screens-below-panels.json: the primary screen's work
+// area starts at (40, 30), as below a panel at the top and beside one at the left.
 #include "DayChartWidget.h"
 #include "LineListView.h"
 #include "PasswordWindow.h"
@@ -146,8 +146,21 @@ public:
         }
         for (LineListView* view : visible<LineListView>()) {
             QWidget* viewport = view->viewport();
-            measure(view, view->toPlainText().left(20),
-                    QRect(viewport->mapTo(view, QPoint()), viewport->size()));
+            const QPoint origin = viewport->mapTo(view, QPoint());
+            // The selected first line in sight apart, on the selection's colour; the lines below
+            // it on the box's, where they have a text.
+            const int line = view->firstVisibleLine();
+            const QRect first = view->characterRect(line, 0);
+            measure(
+                view, view->list().displayLine(line) + QStringLiteral(" (selected)"),
+                QRect(origin + QPoint(0, first.top()), QSize(viewport->width(), first.height())));
+            QString below;
+            for (int next = line + 1; next < line + view->visibleLineCount(); ++next)
+                below += view->list().displayLine(next);
+            if (!below.trimmed().isEmpty())
+                measure(view, below.left(20),
+                        QRect(origin + QPoint(0, first.bottom() + 1),
+                              QSize(viewport->width(), viewport->height() - first.bottom() - 1)));
         }
         for (StatusPanels* panels : visible<StatusPanels>())
             for (int panel = 0; panel < panels->panelCount(); ++panel)
@@ -235,6 +248,12 @@ protected:
                 report::DateRange{QDate(2026, 11, 30), QDate(2026, 12, 15)});
             report_->setObjectName(QStringLiteral("report"));
         }
+        // The first line in sight of every line list selected, drawn in the theme's selection
+        // colour.
+        for (QWidget* window : std::initializer_list<QWidget*>{&mainWindow(), &app->historyWindow(),
+                                                               &app->informationWindow()})
+            for (LineListView* view : window->findChildren<LineListView*>())
+                view->selectLines(view->firstVisibleLine(), view->firstVisibleLine());
         std::vector<QWidget*> all{&mainWindow(),         &app->settingsWindow(),
                                   &app->historyWindow(), &app->informationWindow(),
                                   password_.get(),       report_.get()};
@@ -314,6 +333,49 @@ TEST(LayoutColours, ContrastRatioIsThatOfTheGuidelines) {
     EXPECT_NEAR(platform::contrastRatio(QColor(0xf0f0f0), QColor(0xffffdc)), 1.1, 0.05);
     // Grey #767676 is the lightest that reads on white.
     EXPECT_NEAR(platform::contrastRatio(QColor(0x767676), Qt::white), 4.54, 0.01);
+}
+
+struct PairCase {
+    const char* name;
+    platform::ColourPair given;
+    // Whether the background given stays (the text always does).
+    bool keepsBackground;
+};
+
+void PrintTo(const PairCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MadeReadable : public testing::TestWithParam<PairCase> {};
+
+TEST_P(MadeReadable, ReadsAndKeepsWhatItCan) {
+    const platform::ColourPair given = GetParam().given;
+    const platform::ColourPair made = platform::madeReadable(given);
+    EXPECT_GE(platform::contrastRatio(made.background, made.text), platform::LeastContrast);
+    EXPECT_EQ(made.background == given.background, GetParam().keepsBackground);
+    EXPECT_EQ(made.text, given.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, MadeReadable,
+    testing::Values(PairCase{"AlreadyReadable", {QColor(0x1c5fa0), QColor(0xffffff)}, true},
+                    // Qt's own selection: white on #308cc6 is 3.7:1; the blue is deepened.
+                    PairCase{"LightTextOnMidBlue", {QColor(0x308cc6), QColor(0xffffff)}, false},
+                    PairCase{"DarkTextOnDarkGrey", {QColor(0x505050), QColor(0x202020)}, false},
+                    // The greys between, under which only black or only white reads.
+                    PairCase{"GreyTextOnGrey", {QColor(0x7a7a7a), QColor(0x767676)}, false},
+                    PairCase{"DarkerGreyTextOnGrey", {QColor(0x7a7a7a), QColor(0x737373)}, false}),
+    [](const testing::TestParamInfo<PairCase>& info) { return info.param.name; });
+
+TEST(LayoutColours, TooltipColoursAreTheThemesWhereTheyRead) {
+    QPalette theme;
+    theme.setColor(QPalette::ToolTipBase, QColor(0x3f3f36));
+    theme.setColor(QPalette::ToolTipText, QColor(0xffffff));
+    EXPECT_EQ(platform::tooltipColours(theme).background, QColor(0x3f3f36));
+    EXPECT_EQ(platform::tooltipColours(theme).text, QColor(0xffffff));
+    theme.setColor(QPalette::ToolTipText, QColor(0x505048));
+    EXPECT_EQ(platform::tooltipColours(theme).background, QColor(0xffffe1));
+    EXPECT_EQ(platform::tooltipColours(theme).text, QColor(Qt::black));
 }
 
 TEST_F(ColoursAndPlaces, WindowsTakeTheirPlacesInTheWorkArea) {

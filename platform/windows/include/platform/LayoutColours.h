@@ -29,6 +29,12 @@ double contrastRatio(const QColor& one, const QColor& other);
 // The pair itself where it reads; otherwise fallback.
 ColourPair readable(const ColourPair& pair, const ColourPair& fallback);
 
+// A pair the theme gives (its selection, say) made to read: the pair itself where it reads;
+// else the background darkened under a light text or lightened under a dark one just as far as
+// it takes (at the most to black or white), which keeps the theme's text and, as far as it can,
+// the hue of its background.
+ColourPair madeReadable(const ColourPair& pair);
+
 // The theme's tooltip background and tooltip text, where they read, else pale yellow and black.
 ColourPair tooltipColours(const QPalette& theme);
 

@@ -23,7 +23,9 @@ double luminance(const QColor& colour) {
            0.0722 * linear(rgb.blueF());
 }
 
-// Sets the pair again whenever the application's palette (the theme's) changes.
+// Sets the pair again whenever the application's palette (the theme's) changes. A window is
+// told by a change of its own palette, whose other roles follow the theme; setting the pair
+// changes it again, and the second time the pair is there already.
 class PairKeeper : public QObject {
 public:
     PairKeeper(QWidget* widget, std::initializer_list<PairedRoles> roles,
@@ -35,7 +37,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == widget_ && event->type() == QEvent::ApplicationPaletteChange)
+        if (watched == widget_ && (event->type() == QEvent::ApplicationPaletteChange ||
+                                   event->type() == QEvent::PaletteChange))
             apply();
         return false;
     }
@@ -44,19 +47,29 @@ private:
     void apply() {
         // The theme's palette for this kind of widget, not the widget's own, which holds the
         // pair set last.
-        const QPalette theme = QApplication::palette(widget_);
-        const ColourPair pair = pairOf_(theme);
+        const ColourPair pair = pairOf_(QApplication::palette(widget_));
         QPalette colours = widget_->palette();
+        bool changed = false;
         for (const PairedRoles& roles : roles_) {
+            for (int group = 0; group < QPalette::NColorGroups; ++group) {
+                const auto colourGroup = static_cast<QPalette::ColorGroup>(group);
+                changed |= colours.color(colourGroup, roles.background) != pair.background ||
+                           colours.color(colourGroup, roles.text) != pair.text;
+            }
             colours.setColor(roles.background, pair.background);
             colours.setColor(roles.text, pair.text);
         }
-        widget_->setPalette(colours);
+        // Roles set before but never yet on this widget's own palette count as changed too.
+        if (changed || !set_) {
+            set_ = true;
+            widget_->setPalette(colours);
+        }
     }
 
     QWidget* widget_;
     std::vector<PairedRoles> roles_;
     std::function<ColourPair(const QPalette&)> pairOf_;
+    bool set_ = false;
 };
 
 } // namespace

@@ -230,6 +230,8 @@ protected:
         QPalette palette = lightPalette_;
         theme.colour(palette);
         QApplication::setPalette(palette);
+        // The widgets are told of the change from the event loop.
+        QCoreApplication::processEvents();
     }
 
     // The timer's windows as the program builds them, and the others, each shown.
@@ -299,6 +301,13 @@ TEST_P(ThemedWindows, EveryTextStillReadsWhenTheThemeChangesWhileTheWindowsAreOp
     windows();
     useTheme(GetParam());
     expectEveryTextReadable();
+    // The pair is the new theme's, not the one the windows were built with.
+    const platform::ColourPair tooltip = platform::tooltipColours(QApplication::palette());
+    for (QWidget* window :
+         {static_cast<QWidget*>(&mainWindow()), static_cast<QWidget*>(&app->settingsWindow())}) {
+        EXPECT_EQ(window->palette().color(QPalette::Window), tooltip.background);
+        EXPECT_EQ(window->palette().color(QPalette::WindowText), tooltip.text);
+    }
 }
 
 TEST_P(ThemedWindows, PictureShowsTheWindowBackgroundAroundIt) {

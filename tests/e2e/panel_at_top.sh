@@ -4,7 +4,8 @@
 # screen less the panel, at the same offsets as on a screen without one. A panel that starts
 # after the timer moves the main window below it, while the user has not moved the window; the
 # main window of a timer started below the panel is there from the start; a click on "История:"
-# reaches the timer and its history window opens below the panel too.
+# reaches the timer, and the history window, opened there or from the tray in the panel, opens
+# below the panel too.
 . "$(dirname "$0")/lib.sh"
 command -v trayer >/dev/null || { echo "trayer is not installed"; exit 77; }
 e2e_setup
@@ -25,6 +26,7 @@ expect_geometry "without a panel, the main window" "$TIMER_WINDOW" "-1 -1 344 12
 trayer --edge top --align left --widthtype percent --width 100 --height "$PANEL" \
     --SetDockType true --SetPartialStrut true >"$E2E_TMP/trayer.log" 2>&1 &
 E2E_PANEL_PID=$!
+trap 'kill "$E2E_PANEL_PID" 2>/dev/null; e2e_teardown' EXIT
 for _ in $(seq 50); do [ "$(work_area_top)" = "$PANEL" ] && break; sleep 0.1; done
 check "the work area starts below the panel" test "$(work_area_top)" = "$PANEL"
 expect_geometry "once the panel is there, the main window" "$TIMER_WINDOW" \
@@ -51,7 +53,8 @@ sleep 0.5
 check "a main window the user moved stays where it was left" \
     test "$(outer_geometry "$TIMER_WINDOW")" = "$moved"
 
-# A timer started below a panel: its main window is there from the start.
+# A timer started below a panel: its main window is there from the start, and the history
+# window opened from the tray in the panel is below it too.
 close_window "$TIMER_WINDOW"
 wait_exit "$E2E_TIMER_PID"
 trayer --edge top --align left --widthtype percent --width 100 --height "$PANEL" \
@@ -63,4 +66,20 @@ sleep 1.2
 expect_geometry "started below the panel, the main window" "$TIMER_WINDOW" \
     "-1 $((PANEL - 1)) 344 123"
 screenshot panel-started-below
-kill "$E2E_PANEL_PID"
+
+# The icon is the panel's first, at its left end.
+panel=$(xdotool search --onlyvisible --class trayer 2>/dev/null | head -1)
+icon=
+for _ in $(seq 50); do
+    icon=$(xwininfo -tree -id "$panel" 2>/dev/null | awk '/"VAROZ"/ {print $1; exit}')
+    [ -n "$icon" ] && break
+    sleep 0.1
+done
+check "the timer's icon is in the panel" test -n "$icon"
+eval "$(xdotool getwindowgeometry --shell "$icon")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
+sleep 1
+xdotool key Down Down Return # "История за всё время"
+history=$(wait_window "И с т о р и я")
+screenshot panel-history-from-tray
+expect_geometry "the history window opened from the tray" "$history" "-1 $PANEL 192 388"

@@ -15,8 +15,11 @@ Picture::Picture(QWidget* parent) : QLabel(parent) {
 // Drawn unscaled at the top-left corner, in as many pixels as the screen gives it.
 void Picture::paintEvent(QPaintEvent*) {
     const qreal ratio = devicePixelRatioF();
-    if (drawn_.isNull() || drawn_.devicePixelRatio() != ratio)
-        drawn_ = mainWindowPicture(ratio);
+    if (drawn_.isNull() || drawnFor_ != ratio) {
+        // The label's own at the layout's scale, read once.
+        drawn_ = ratio <= 1 ? pixmap() : mainWindowPicture(ratio);
+        drawnFor_ = ratio;
+    }
     QPainter painter(this);
     painter.drawPixmap(QPoint(0, 0), drawn_);
 }

@@ -22,6 +22,8 @@ protected:
 
 private:
     QPixmap drawn_;
+    // The device pixel ratio drawn_ is for.
+    qreal drawnFor_ = 0;
 };
 
 } // namespace timer

@@ -48,8 +48,13 @@ VAROZ_TEST_PACKAGES=(
     libglib2.0-bin
     # A session manager of the tests' own (XSMP).
     libsm-dev
-    # An X system tray, for the end-to-end test's picture of the timer's tray menu.
+    # An X system tray, for the end-to-end test's picture of the timer's tray menu, and a panel
+    # at the top of the screen for the test of the windows' places in the work area.
     trayer
+    # Qt's GTK platform theme, which Qt loads on Xfce, GNOME, MATE and Cinnamon, and a dark GTK
+    # theme (Adwaita-dark), for the end-to-end test of the texts' contrast on a dark desktop.
+    qt6-gtk-platformtheme
+    gnome-themes-extra
     # The desktop's accessibility bus and the library screen readers' scripts use, for the
     # end-to-end test that reads the timer as a screen reader does.
     at-spi2-core

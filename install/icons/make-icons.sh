@@ -6,13 +6,18 @@
 #                  the timer icon with transparency in the usual theme sizes from 16x16 to
 #                  256x256, named by the application id (desktop entry, menus, task bar)
 #   quorp.png      32x32  uninstaller icon, 24-bit RGB
-#   image1.ppm     54x37  picture of the main window, 24-bit RGB, built into the timer
-#   The two pictures built into the timer are binary PPM files, which the timer reads without
-#   Qt's image readers (their first use looks through every image format plugin installed).
+#   image1.pam     54x37  picture of the main window, 24-bit RGB with an alpha channel, built
+#                  into the timer
+#   image1@2x.pam  108x74 the same picture drawn for twice the pixels, for screens scaled by
+#                  more than 1 (the timer scales it down where the scale is between 1 and 2)
+#   The pictures built into the timer are binary Netpbm files (the icon a PPM, the main window's
+#   picture a PAM, whose alpha channel lets any window background show around the drawing),
+#   which the timer reads without Qt's image readers (their first use looks through every image
+#   format plugin installed).
 #
 # Everything is drawn on a large 512-unit canvas and scaled down, which
-# gives smooth edges even at 32 pixels.  The 24-bit files are flattened
-# onto the pale yellow of the program's windows (#FFFFE1).
+# gives smooth edges even at 32 pixels.  The 24-bit files without an alpha
+# channel are flattened onto the pale yellow of the program's windows (#FFFFE1).
 #
 # Needs ImageMagick 6 (`convert`) or 7 (`magick`):
 #   apt-get install imagemagick
@@ -137,13 +142,15 @@ circle 321,164 321,152
 MVG
 
 # render MVG W H SIZE OUT rgb|rgba: draw the MVG on a W x H canvas, then
-# scale it down to SIZE; "rgb" flattens onto $PAPER and writes 24-bit RGB,
-# "rgba" keeps the transparent background.
+# scale it down to SIZE; "rgb" (PNG) and "ppm" flatten onto $PAPER and write
+# 24-bit RGB, "rgba" (PNG) and "pam" keep the transparent background.
 render() {
     local mvg=$1 w=$2 h=$3 size=$4 dst=$5 mode=$6
     local args=(-size "${w}x${h}" xc:none -draw "$(<"$mvg")"
                 -filter Lanczos -resize "$size!")
-    if [[ $mode == ppm ]]; then
+    if [[ $mode == pam ]]; then
+        "${IM[@]}" "${args[@]}" -depth 8 "${STRIP[@]}" "PAM:$dst"
+    elif [[ $mode == ppm ]]; then
         "${IM[@]}" "${args[@]}" -background "$PAPER" -alpha remove -alpha off -depth 8 \
             "${STRIP[@]}" "PPM:$dst"
     elif [[ $mode == rgb ]]; then
@@ -161,8 +168,10 @@ for size in $ICON_SIZES; do
         "$out/hicolor/${size}x${size}/apps/io.zul.VAROZ.png" rgba
 done
 render "$work/bin.mvg"       512 512 32x32   "$out/quorp.png"     rgb
-render "$work/scene.mvg"     432 296 54x37   "$out/image1.ppm"    ppm
+render "$work/scene.mvg"     432 296 54x37   "$out/image1.pam"    pam
+render "$work/scene.mvg"     432 296 108x74  "$out/image1@2x.pam" pam
 
-for f in "$out"/varoz.ppm "$out"/quorp.png "$out"/image1.ppm "$out"/hicolor/*/apps/io.zul.VAROZ.png; do
+for f in "$out"/varoz.ppm "$out"/quorp.png "$out"/image1.pam "$out"/image1@2x.pam \
+    "$out"/hicolor/*/apps/io.zul.VAROZ.png; do
     "${IM[@]}" "$f" -format "${f#"$out"/} %wx%h %[channels] %b\n" info:
 done

@@ -7,6 +7,7 @@
 #include "common/Identity.h"
 #include "platform/AccessibleWidgets.h"
 #include "platform/FocusedButton.h"
+#include "platform/LayoutColours.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -142,7 +143,13 @@ ReportWindow::ReportWindow(History history, DateRange range, QWidget* parent)
 
     noteLabel_ = new QLabel;
     noteLabel_->setObjectName(QStringLiteral("note"));
-    noteLabel_->setStyleSheet(QStringLiteral("color: #a02020"));
+    // Dark red on pale red, a pair that reads on a light theme as on a dark one.
+    platform::fixColourPair(
+        noteLabel_, {{QPalette::Window, QPalette::WindowText}}, [](const QPalette&) {
+            return platform::ColourPair{QColor(0xFF, 0xEE, 0xEE), QColor(0xA0, 0x20, 0x20)};
+        });
+    noteLabel_->setAutoFillBackground(true);
+    noteLabel_->setMargin(4);
     noteLabel_->setWordWrap(true);
     QStringList notes;
     for (const QString& problem : history_.problems)

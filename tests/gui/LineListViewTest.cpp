@@ -7,6 +7,7 @@
 #include "QtPrinters.h"
 #include "TestSupport.h"
 #include "platform/Fonts.h"
+#include "platform/LayoutColours.h"
 
 #include <QAction>
 #include <QApplication>
@@ -319,11 +320,16 @@ TEST(LineListView, DraggedLinesAreCopiedDecodedAndDrawnSelected) {
               Qt::ShiftModifier);
     EXPECT_EQ(clipboardAfterCopy(view), QStringLiteral("three\nfour\nfive"));
 
-    // Selected lines in the palette's highlight across the box, the others on its base.
+    // Selected lines in the palette's highlight across the box (deepened as far as its text
+    // needs to read on it), the others on its base.
     const QImage image = view.viewport()->grab().toImage();
     const int right = view.viewport()->width() - 2;
-    EXPECT_EQ(image.pixelColor(right, pointOf(view, 4).y()),
-              view.palette().color(QPalette::Highlight));
+    const platform::ColourPair selection =
+        platform::madeReadable({view.palette().color(QPalette::Highlight),
+                                view.palette().color(QPalette::HighlightedText)});
+    EXPECT_EQ(image.pixelColor(right, pointOf(view, 4).y()), selection.background);
+    EXPECT_GE(platform::contrastRatio(selection.background, selection.text),
+              platform::LeastContrast);
     EXPECT_EQ(image.pixelColor(right, pointOf(view, 1).y()), view.palette().color(QPalette::Base));
 
     QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);

@@ -3,8 +3,8 @@
 #include "LineListView.h"
 #include "Resources.h"
 #include "platform/Fonts.h"
+#include "platform/LayoutColours.h"
 
-#include <QPalette>
 #include <QPushButton>
 
 namespace timer {
@@ -18,9 +18,7 @@ HistoryWindow::HistoryWindow(const LineList& allTimeHistory, QWidget* parent)
     view->setObjectName(QStringLiteral("allTimeHistoryView"));
     view->setGeometry(8, 8, 177, 353);
     view->setFont(platform::layoutFont(11, true));
-    QPalette colours = view->palette();
-    colours.setColor(QPalette::Base, colours.color(QPalette::ToolTipBase));
-    view->setPalette(colours);
+    platform::fixColourPair(view, {{QPalette::Base, QPalette::Text}}, platform::tooltipColours);
     view->setAccessibleName(QStringLiteral("История за всё время"));
     view->setAccessibleDescription(
         QStringLiteral("Число записей, затем прошедшие дни с их общей работой"));

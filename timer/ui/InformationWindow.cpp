@@ -3,10 +3,10 @@
 #include "LineListView.h"
 #include "Resources.h"
 #include "platform/Fonts.h"
+#include "platform/LayoutColours.h"
 
 #include <QColor>
 #include <QLabel>
-#include <QPalette>
 
 namespace timer {
 
@@ -25,9 +25,10 @@ InformationWindow::InformationWindow(const LineList& readMe, QWidget* parent)
     view->setObjectName(QStringLiteral("readMeView"));
     view->setGeometry(8, 40, 425, 305);
     view->setFont(platform::layoutFont(13));
-    QPalette colours = view->palette();
-    colours.setColor(QPalette::Base, QColor(255, 251, 240));
-    view->setPalette(colours);
+    // Black on cream, whatever the theme's text colour.
+    platform::fixColourPair(view, {{QPalette::Base, QPalette::Text}}, [](const QPalette&) {
+        return platform::ColourPair{QColor(255, 251, 240), QColor(0, 0, 0)};
+    });
     // Named by the heading over it.
     heading->setBuddy(view);
 }

@@ -3,6 +3,7 @@
 #include "LineChange.h"
 #include "LineListAccessible.h"
 #include "platform/AccessibleWidgets.h"
+#include "platform/LayoutColours.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -363,12 +364,15 @@ void LineListView::paintEvent(QPaintEvent*) {
         QMetaObject::invokeMethod(this, &LineListView::showWrittenLine, Qt::QueuedConnection);
     QPainter painter(viewport());
     const QPalette& colours = palette();
+    // The theme's selection, made to read where its own colours do not.
+    const platform::ColourPair selection = platform::madeReadable(
+        {colours.color(QPalette::Highlight), colours.color(QPalette::HighlightedText)});
     forEachVisibleLine([&](const Row& row, const QTextLayout& layout) {
         const bool selected = isSelected(row.line);
         if (selected)
             painter.fillRect(QRectF(0, row.top, viewport()->width(), row.bottom - row.top),
-                             colours.color(QPalette::Highlight));
-        painter.setPen(colours.color(selected ? QPalette::HighlightedText : QPalette::Text));
+                             selection.background);
+        painter.setPen(selected ? selection.text : colours.color(QPalette::Text));
         layout.draw(&painter, QPointF(0, row.top));
     });
 }

@@ -2,7 +2,7 @@
 
 #include "ClickLabel.h"
 #include "LineListView.h"
-#include "Resources.h"
+#include "Picture.h"
 #include "RunningLamp.h"
 #include "StatusPanels.h"
 #include "common/Identity.h"
@@ -11,7 +11,9 @@
 #include "platform/ErrorBox.h"
 #include "platform/FocusedButton.h"
 #include "platform/Fonts.h"
+#include "platform/LayoutColours.h"
 #include "platform/ToolWindow.h"
+#include "platform/WorkArea.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -66,13 +68,15 @@ void MainWindow::buildControls() {
     setAccessibleDescription(QStringLiteral("Таймер работы: Start начинает сеанс, Stop "
                                             "заканчивает его и записывает общую работу за день"));
     setFixedSize(344, 123);
-    move(-1, -1);
+    // The top-left corner of the desktop's work area, below a panel at the top.
+    platform::keepPlaceInWorkArea(this, QPoint(-1, -1));
     setAttribute(Qt::WA_QuitOnClose, false);
     setMouseTracking(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, colours.color(QPalette::ToolTipBase));
-    colours.setColor(QPalette::Base, colours.color(QPalette::ToolTipBase));
-    setPalette(colours);
+    // The window, its status panels and the day history on the tooltip background, each text
+    // in the colour drawn on it.
+    platform::fixColourPair(
+        this, {{QPalette::Window, QPalette::WindowText}, {QPalette::Base, QPalette::Text}},
+        platform::tooltipColours);
     setAutoFillBackground(true);
     const QFont font = platform::layoutFont(11, true);
     const QFont bigFont = platform::layoutFont(16, true);
@@ -95,11 +99,9 @@ void MainWindow::buildControls() {
     statusPanels_->setFont(platform::layoutFont(11));
     statusPanels_->setAccessibleName(QStringLiteral("Строка состояния"));
 
-    auto* picture = new QLabel(this);
+    auto* picture = new Picture(this);
     picture->setObjectName(QStringLiteral("picture"));
     picture->setGeometry(216, 56, 57, 41);
-    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picture->setPixmap(mainWindowPicture());
     picture->setAccessibleName(QStringLiteral("Песочные часы и будильник"));
 
     dayHistoryView_ = new LineListView(workDay_.dayHistory(), this);

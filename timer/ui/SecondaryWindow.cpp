@@ -3,7 +3,9 @@
 #include "platform/AccessibleWidgets.h"
 #include "platform/FocusedButton.h"
 #include "platform/Fonts.h"
+#include "platform/LayoutColours.h"
 #include "platform/ToolWindow.h"
+#include "platform/WorkArea.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -23,9 +25,9 @@ SecondaryWindow::SecondaryWindow(const QString& caption, const QString& name, QS
     setWindowTitle(caption);
     setAccessibleName(name);
     setFixedSize(clientSize);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, colours.color(QPalette::ToolTipBase));
-    setPalette(colours);
+    // The tooltip background, and the labels' text in the colour drawn on it.
+    platform::fixColourPair(this, {{QPalette::Window, QPalette::WindowText}},
+                            platform::tooltipColours);
     setAutoFillBackground(true);
     setFont(platform::layoutFont(11));
 }
@@ -36,7 +38,7 @@ void SecondaryWindow::showWindow() {
     if (lastPosition_)
         move(*lastPosition_);
     else
-        move(firstPosition_ ? *firstPosition_ : centredPosition());
+        move(firstPosition_ ? platform::placeInWorkArea(this, *firstPosition_) : centredPosition());
     show();
 }
 

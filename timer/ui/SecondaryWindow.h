@@ -26,8 +26,9 @@ public:
 
 protected:
     // name is the window's name for assistive technology. firstPosition is the outer top-left
-    // corner (frame included) on the first show; without one, the window is centred on the
-    // screen the first time.
+    // corner (frame included) on the first show, from the top-left corner of the desktop's work
+    // area (the screen less its panels); without one, the window is centred on the screen the
+    // first time.
     SecondaryWindow(const QString& caption, const QString& name, QSize clientSize,
                     std::optional<QPoint> firstPosition, QWidget* parent);
 

@@ -30,7 +30,6 @@
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <chrono>
 #include <thread>
@@ -43,8 +42,6 @@ using common::timer_requests::Request;
 namespace requests = common::timer_requests;
 
 const QString Title = QString::fromLatin1(common::identity::TimerTitle);
-// How often a desktop without a tray is looked at again for one.
-constexpr int TrayLookMilliseconds = 10000;
 // How long the desktop's additions wait for a main window that does not reach the screen.
 constexpr auto DesktopAdditionsPatience = std::chrono::seconds(1);
 // How long a second start waits for a closing timer to end, and how often it looks.
@@ -245,15 +242,11 @@ void TimerApp::buildDesktopAdditions() {
     showTrayIconWhenThere();
 }
 
-// Without a tray the timer is as it always was, with no icon or menu of its own; a tray that
-// comes later (a panel that starts after the timer at login) is looked for now and then.
+// Without a tray the timer is as it always was, with no icon or menu of its own; the icon comes
+// with a tray that comes later (a panel that starts after the timer at login).
 void TimerApp::showTrayIconWhenThere() {
     if (stage_ == Stage::Ending || trayIcon_)
         return;
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        QTimer::singleShot(TrayLookMilliseconds, this, &TimerApp::showTrayIconWhenThere);
-        return;
-    }
     trayIcon_ = std::make_unique<TrayIcon>(workDay_, *sleepWatch_);
     connect(trayIcon_.get(), &TrayIcon::startRequested, &workDay_,
             platform::guardedSlot(&workDay_, &WorkDay::start));

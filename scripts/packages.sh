@@ -17,6 +17,8 @@ VAROZ_RUN_PACKAGES=(
     # The sound output: ALSA's library, whose default device reaches the desktop's sound server.
     libasound2-dev
     libsodium-dev
+    # The X system tray is looked for on Qt's own X connection.
+    libxcb1-dev
     # The face the windows' texts fit (Liberation Sans).
     fonts-liberation2
 )
@@ -50,6 +52,8 @@ VAROZ_TEST_PACKAGES=(
     libsm-dev
     # An X system tray, for the end-to-end test's picture of the timer's tray menu.
     trayer
+    # A panel's StatusNotifier tray, started after the timer in an end-to-end test.
+    lxqt-panel
     # The desktop's accessibility bus and the library screen readers' scripts use, for the
     # end-to-end test that reads the timer as a screen reader does.
     at-spi2-core

@@ -220,7 +220,7 @@ void TimerApp::buildHistoryWindow() {
 void TimerApp::buildDesktopAdditions() {
     if (stage_ != Stage::Running)
         return;
-    reminderNotifier_ = std::make_unique<ReminderNotifier>(QDBusConnection::sessionBus());
+    reminderNotifier_ = std::make_unique<ReminderNotifier>(workDay_, QDBusConnection::sessionBus());
     sleepWatch_ = std::make_unique<SleepWatch>(workDay_);
     sleepNotifier_ = std::make_unique<SleepNotifier>(QDBusConnection::sessionBus());
     connect(sleepWatch_.get(), &SleepWatch::offerChanged, this, [this] {

@@ -54,6 +54,8 @@ VAROZ_TEST_PACKAGES=(
     trayer
     # A panel's StatusNotifier tray, started after the timer in an end-to-end test.
     lxqt-panel
+    # A notification daemon that runs on X, for the end-to-end test of a withdrawn notification.
+    dunst
     # The desktop's accessibility bus and the library screen readers' scripts use, for the
     # end-to-end test that reads the timer as a screen reader does.
     at-spi2-core

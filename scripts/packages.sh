@@ -21,6 +21,8 @@ VAROZ_RUN_PACKAGES=(
     libxcb1-dev
     # The face the windows' texts fit (Liberation Sans).
     fonts-liberation2
+    # Qt's Wayland platform, for a Wayland session without XWayland.
+    qt6-wayland
 )
 
 # A virtual display with a window manager and the tools that drive it: for scripts/run on a
@@ -56,6 +58,9 @@ VAROZ_TEST_PACKAGES=(
     lxqt-panel
     # A notification daemon that runs on X, for the end-to-end test of a withdrawn notification.
     dunst
+    # A Wayland compositor that runs headless, without XWayland, for the end-to-end test of a
+    # Wayland session.
+    weston
     # The desktop's accessibility bus and the library screen readers' scripts use, for the
     # end-to-end test that reads the timer as a screen reader does.
     at-spi2-core

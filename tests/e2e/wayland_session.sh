@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# A Wayland session without XWayland (weston, headless, no X server for the programs): the timer
+# starts on Wayland itself, says in its log what Wayland does not allow, and hears the command
+# line. Then a session where no window system can be reached at all (neither X nor a Wayland
+# compositor): the timer, the report and the uninstaller each end with a line in the log that
+# says why, not without a word.
+. "$(dirname "$0")/lib.sh"
+command -v weston >/dev/null || { echo "weston is not installed"; exit 77; }
+e2e_setup
+LOG="$HOME/.local/state/varoz/varoz.log"
+
+SOCKET=varoz-wayland-$$
+weston --backend=headless-backend.so --socket="$SOCKET" --idle-time=0 \
+    >"$E2E_TMP/weston.log" 2>&1 &
+WESTON=$!
+# The test's own outcome passes through to the teardown.
+trap 'code=$?; set +e; kill "$WESTON" 2>/dev/null; (exit $code); e2e_teardown' EXIT
+for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/$SOCKET" ] && break; sleep 0.1; done
+check "the compositor is up" test -S "$XDG_RUNTIME_DIR/$SOCKET"
+
+# The timer with the compositor as its only display (the subshell becomes the timer).
+(
+    unset DISPLAY
+    export WAYLAND_DISPLAY="$SOCKET"
+    at "2026-12-15 10:00:00" "$FOLDER/VAROZ.exe" >"$E2E_TMP/timer.log" 2>&1
+) &
+E2E_TIMER_PID=$!
+for _ in $(seq 100); do grep -q "VAROZ: runs on Wayland" "$LOG" 2>/dev/null && break; sleep 0.1; done
+check "the timer says in its log what Wayland does not allow" \
+    grep -q "VAROZ: runs on Wayland, which does not let a program keep its window on top" "$LOG"
+CODE=0
+(at "2026-12-15 10:00:05" "$FOLDER/VAROZ.exe" --start) >"$E2E_TMP/start" 2>&1 || CODE=$?
+check "the timer on Wayland takes a Start from the command line" test "$CODE" = 0
+sleep 1.5
+(at "2026-12-15 10:00:06" "$FOLDER/VAROZ.exe" --status) >"$E2E_TMP/status" 2>&1 || true
+check "and runs a session: $(cat "$E2E_TMP/status")" grep -q '^running ' "$E2E_TMP/status"
+cp "$LOG" "$E2E_TMP/wayland.log"
+kill -9 "$E2E_TIMER_PID" 2>/dev/null
+wait "$E2E_TIMER_PID" 2>/dev/null || true
+E2E_TIMER_PID=
+
+# No window system at all: neither an X server nor a compositor answers.
+nowhere() { env -u DISPLAY WAYLAND_DISPLAY=varoz-no-compositor "$@"; }
+for program in VAROZ.exe varoz-report Quorp.exe; do
+    name=$program
+    [ "$program" = VAROZ.exe ] && name=VAROZ
+    [ "$program" = Quorp.exe ] && name=Quorp
+    CODE=0
+    nowhere timeout 30 "$FOLDER/$program" >"$E2E_TMP/$program.out" 2>&1 || CODE=$?
+    check "$program without a window system ends (exit $CODE)" test "$CODE" -ne 0 -a "$CODE" -ne 124
+    check "$program says why in the log" grep -q "$name: ends: .*no Qt platform plugin" "$LOG"
+    check "and what it could not reach" grep -q "$name: .*wayland" "$LOG"
+done
+mkdir -p "$E2E_ARTEFACTS"
+cp "$LOG" "$E2E_ARTEFACTS/wayland-session.log"

@@ -47,7 +47,10 @@ int main(int argc, char** argv) {
 
     platform::prepareWindowSystem(QStringLiteral("varoz-report"));
     QApplication app(argc, argv);
-    QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(common::identity::IconName)));
+    // As the timer's windows: on Wayland itself, none over the caption of Qt's title bar.
+    if (!platform::onWayland())
+        QApplication::setWindowIcon(
+            QIcon::fromTheme(QString::fromLatin1(common::identity::IconName)));
     report::History history = report::loadHistory();
     report::DateRange range =
         report::defaultRange(history.days, options.from, options.to, report::localToday());

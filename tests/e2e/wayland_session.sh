@@ -10,7 +10,8 @@ e2e_setup
 LOG="$HOME/.local/state/varoz/varoz.log"
 
 SOCKET=varoz-wayland-$$
-weston --backend=headless-backend.so --socket="$SOCKET" --idle-time=0 \
+# With its debugging protocols, for weston-screenshooter's picture.
+weston --backend=headless-backend.so --socket="$SOCKET" --idle-time=0 --debug --use-pixman \
     >"$E2E_TMP/weston.log" 2>&1 &
 WESTON=$!
 # The test's own outcome passes through to the teardown.
@@ -28,6 +29,11 @@ E2E_TIMER_PID=$!
 for _ in $(seq 100); do grep -q "VAROZ: runs on Wayland" "$LOG" 2>/dev/null && break; sleep 0.1; done
 check "the timer says in its log what Wayland does not allow" \
     grep -q "VAROZ: runs on Wayland, which does not let a program keep its window on top" "$LOG"
+# The timer's window as the compositor shows it: wayland-timer.png among the artefacts.
+sleep 1
+mkdir -p "$E2E_ARTEFACTS"
+(cd "$E2E_TMP" && WAYLAND_DISPLAY="$SOCKET" weston-screenshooter >/dev/null 2>&1) || true
+mv "$E2E_TMP"/wayland-screenshot-*.png "$E2E_ARTEFACTS/wayland-timer.png" 2>/dev/null || true
 CODE=0
 (at "2026-12-15 10:00:05" "$FOLDER/VAROZ.exe" --start) >"$E2E_TMP/start" 2>&1 || CODE=$?
 check "the timer on Wayland takes a Start from the command line" test "$CODE" = 0
@@ -51,5 +57,4 @@ for program in VAROZ.exe varoz-report Quorp.exe; do
     check "$program says why in the log" grep -q "$name: ends: .*no Qt platform plugin" "$LOG"
     check "and what it could not reach" grep -q "$name: .*wayland" "$LOG"
 done
-mkdir -p "$E2E_ARTEFACTS"
 cp "$LOG" "$E2E_ARTEFACTS/wayland-session.log"

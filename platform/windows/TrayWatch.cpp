@@ -85,7 +85,9 @@ TrayWatch::TrayWatch(const QDBusConnection& bus, QObject* parent) : QObject(pare
                     lookAtWatcher();
             });
     // A watcher that has started before its host (the panel's tray) says when the host comes.
-    bus_.connect(Watcher, WatcherPath, Watcher, QStringLiteral("StatusNotifierHostRegistered"),
+    // From whichever sender: naming the watcher would have Qt look up its owner, a call that
+    // waits.
+    bus_.connect(QString(), WatcherPath, Watcher, QStringLiteral("StatusNotifierHostRegistered"),
                  this, SLOT(takeHostRegistered()));
     lookAtWatcher();
 }

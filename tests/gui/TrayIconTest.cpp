@@ -121,8 +121,8 @@ TEST_F(TrayIconTest, ShowsAndClosesTheMainWindow) {
 class LateTray : public TimerFixture {
 protected:
     void SetUp() override { installDataFiles(); }
-    void startWatcher() {
-        watcher.emplace();
+    void startWatcher(bool withHost = true) {
+        watcher.emplace(withHost);
         ASSERT_TRUE(watcher->owned()) << "the test's session bus is not there";
     }
     void click(const QString& label) {
@@ -149,6 +149,20 @@ TEST_F(LateTray, IconComesWithATrayStartedAfterTheTimer) {
     click(QStringLiteral("Старт"));
     EXPECT_TRUE(day().running());
     EXPECT_EQ(watcher->iconColour(), Lime);
+    EXPECT_TRUE(errors.messages().empty());
+}
+
+// A panel may start its watcher before its tray's host: Qt would put no icon there yet.
+TEST_F(LateTray, IconComesWhenTheWatchersHostRegisters) {
+    startWatcher(false);
+    start();
+    tickAt(9, 15, 1);
+    QTest::qWait(300);
+    ASSERT_EQ(app->trayIcon()->icon(), nullptr);
+
+    watcher->registerHost();
+    ASSERT_TRUE(watcher->waitForItem());
+    EXPECT_EQ(watcher->iconColour(), Red);
     EXPECT_TRUE(errors.messages().empty());
 }
 

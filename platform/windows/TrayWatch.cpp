@@ -67,14 +67,7 @@ TrayWatch::TrayWatch(const QDBusConnection& bus, QObject* parent) : QObject(pare
     connect(&xTrayLook_, &QTimer::timeout, this, &TrayWatch::lookAtXTray);
     if (!bus_.isConnected()) {
         // Once whoever waits for the tray has heard of the watch.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                lookAtXTray();
-                if (!found_)
-                    xTrayLook_.start();
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TrayWatch::lookForXTray, Qt::QueuedConnection);
         return;
     }
     auto* names =
@@ -106,16 +99,21 @@ void TrayWatch::lookAtWatcher() {
                 if (reply.isValid() && reply.value().variant().toBool())
                     arrive();
                 // No watcher at the start: an X tray, now and then, until a tray comes.
-                else if (!found_ && !xTrayLook_.isActive()) {
-                    lookAtXTray();
-                    if (!found_)
-                        xTrayLook_.start();
-                }
+                else if (!xTrayLook_.isActive())
+                    lookForXTray();
             });
 }
 
 void TrayWatch::takeHostRegistered() {
     arrive();
+}
+
+void TrayWatch::lookForXTray() {
+    if (found_ || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    lookAtXTray();
+    if (!found_)
+        xTrayLook_.start();
 }
 
 void TrayWatch::lookAtXTray() {

@@ -35,6 +35,8 @@ private slots:
 
 private:
     void lookAtWatcher();
+    // Looks at once and then now and then, on X.
+    void lookForXTray();
     void lookAtXTray();
     void arrive();
 

@@ -27,6 +27,7 @@
 #include "platform/SingleInstanceLock.h"
 #include "platform/Sound.h"
 #include "platform/StartDetached.h"
+#include "platform/TrayWatch.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -245,23 +246,26 @@ void TimerApp::buildDesktopAdditions() {
 // Without a tray the timer is as it always was, with no icon or menu of its own; the icon comes
 // with a tray that comes later (a panel that starts after the timer at login).
 void TimerApp::showTrayIconWhenThere() {
-    if (stage_ == Stage::Ending || trayIcon_)
-        return;
-    trayIcon_ = std::make_unique<TrayIcon>(workDay_, *sleepWatch_);
-    connect(trayIcon_.get(), &TrayIcon::startRequested, &workDay_,
-            platform::guardedSlot(&workDay_, &WorkDay::start));
-    connect(trayIcon_.get(), &TrayIcon::stopRequested, &workDay_,
-            platform::guardedSlot(&workDay_, &WorkDay::stop));
-    connect(trayIcon_.get(), &TrayIcon::historyRequested, this, &TimerApp::showHistory);
-    connect(trayIcon_.get(), &TrayIcon::settingsRequested, this, &TimerApp::showSettings);
-    connect(trayIcon_.get(), &TrayIcon::reportRequested, this, &TimerApp::startReport);
-    connect(trayIcon_.get(), &TrayIcon::showTimerRequested, this, &TimerApp::takeRaiseRequest);
-    connect(trayIcon_.get(), &TrayIcon::closeRequested, this, [this] {
-        if (stage_ == Stage::Running)
-            mainWindow_->close();
+    auto* tray = new platform::TrayWatch(QDBusConnection::sessionBus(), this);
+    connect(tray, &platform::TrayWatch::trayArrived, this, [this] {
+        if (stage_ == Stage::Ending || trayIcon_)
+            return;
+        trayIcon_ = std::make_unique<TrayIcon>(workDay_, *sleepWatch_);
+        connect(trayIcon_.get(), &TrayIcon::startRequested, &workDay_,
+                platform::guardedSlot(&workDay_, &WorkDay::start));
+        connect(trayIcon_.get(), &TrayIcon::stopRequested, &workDay_,
+                platform::guardedSlot(&workDay_, &WorkDay::stop));
+        connect(trayIcon_.get(), &TrayIcon::historyRequested, this, &TimerApp::showHistory);
+        connect(trayIcon_.get(), &TrayIcon::settingsRequested, this, &TimerApp::showSettings);
+        connect(trayIcon_.get(), &TrayIcon::reportRequested, this, &TimerApp::startReport);
+        connect(trayIcon_.get(), &TrayIcon::showTimerRequested, this, &TimerApp::takeRaiseRequest);
+        connect(trayIcon_.get(), &TrayIcon::closeRequested, this, [this] {
+            if (stage_ == Stage::Running)
+                mainWindow_->close();
+        });
+        connect(trayIcon_.get(), &TrayIcon::leaveOutSleepRequested, sleepWatch_.get(),
+                &SleepWatch::leaveOut);
     });
-    connect(trayIcon_.get(), &TrayIcon::leaveOutSleepRequested, sleepWatch_.get(),
-            &SleepWatch::leaveOut);
 }
 
 // The report runs beside the timer, which does not wait for it.

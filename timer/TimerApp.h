@@ -108,7 +108,7 @@ public:
     // Whether the desktop notifications, the tray icon and the sleep watch are built: once the
     // main window has reached the screen.
     bool desktopAdditionsBuilt() const { return sleepWatch_ != nullptr; }
-    // The tray icon, whose icon comes with the desktop's tray.
+    // The tray icon; none while the desktop has no tray.
     TrayIcon* trayIcon() { return trayIcon_.get(); }
     SleepWatch& sleepWatch() { return *sleepWatch_; }
     // The information text "ReadMe.txt"; built in, 167 empty lines, when it cannot be read.

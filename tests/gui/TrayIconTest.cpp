@@ -140,7 +140,7 @@ TEST_F(LateTray, IconComesWithATrayStartedAfterTheTimer) {
     tickAt(9, 15, 1);
     // The timer has asked the bus for a tray and heard there is none.
     QTest::qWait(300);
-    ASSERT_EQ(app->trayIcon()->icon(), nullptr);
+    ASSERT_EQ(app->trayIcon(), nullptr);
 
     startWatcher();
     ASSERT_TRUE(watcher->waitForItem());
@@ -158,7 +158,7 @@ TEST_F(LateTray, IconComesWhenTheWatchersHostRegisters) {
     start();
     tickAt(9, 15, 1);
     QTest::qWait(300);
-    ASSERT_EQ(app->trayIcon()->icon(), nullptr);
+    ASSERT_EQ(app->trayIcon(), nullptr);
 
     watcher->registerHost();
     ASSERT_TRUE(watcher->waitForItem());

@@ -2,10 +2,8 @@
 
 #include "SleepNotifier.h"
 #include "platform/Cp1251.h"
-#include "platform/TrayWatch.h"
 
 #include <QAction>
-#include <QDBusConnection>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -80,23 +78,6 @@ TrayIcon::TrayIcon(const WorkDay& workDay, const SleepWatch& sleepWatch, QObject
     add("showTimerAction", QStringLiteral("Показать таймер"), &TrayIcon::showTimerRequested);
     add("closeAction", QStringLiteral("Закрыть таймер"), &TrayIcon::closeRequested);
 
-    connect(&workDay_, &WorkDay::changed, this, &TrayIcon::showWorkDay);
-    connect(&workDay_, &WorkDay::clockTicked, this, [this] {
-        sessionTicked_ = true;
-        showClock();
-    });
-    connect(&sleepWatch_, &SleepWatch::offerChanged, this, &TrayIcon::showSleepOffer);
-    runningShown_ = workDay_.running();
-    showWorkDay();
-    showSleepOffer();
-    trayWatch_ = new platform::TrayWatch(QDBusConnection::sessionBus(), this);
-    connect(trayWatch_, &platform::TrayWatch::trayArrived, this, &TrayIcon::makeIcon);
-}
-
-// With what the tray is to show: the lamp, the tooltip and the menu.
-void TrayIcon::makeIcon() {
-    if (icon_)
-        return;
     icon_ = new QSystemTrayIcon(this);
     icon_->setContextMenu(menu_.get());
     // A click on the icon itself brings the timer up, as most trays expect.
@@ -105,9 +86,17 @@ void TrayIcon::makeIcon() {
                 if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::DoubleClick)
                     emit showTimerRequested();
             });
+    connect(&workDay_, &WorkDay::changed, this, &TrayIcon::showWorkDay);
+    connect(&workDay_, &WorkDay::clockTicked, this, [this] {
+        sessionTicked_ = true;
+        showClock();
+    });
+    connect(&sleepWatch_, &SleepWatch::offerChanged, this, &TrayIcon::showSleepOffer);
+    runningShown_ = workDay_.running();
     icon_->setIcon(lampIcon(runningShown_ ? Lime : Red));
-    icon_->setToolTip(toolTip());
     icon_->show();
+    showWorkDay();
+    showSleepOffer();
 }
 
 // The icon goes before the menu it shows.
@@ -131,8 +120,7 @@ void TrayIcon::showWorkDay() {
     if (runningShown_ != workDay_.running()) {
         runningShown_ = workDay_.running();
         sessionTicked_ = false;
-        if (icon_)
-            icon_->setIcon(lampIcon(runningShown_ ? Lime : Red));
+        icon_->setIcon(lampIcon(runningShown_ ? Lime : Red));
     }
     showClock();
 }
@@ -141,7 +129,7 @@ void TrayIcon::showWorkDay() {
 // minute, and none while no session runs: each new text has the desktop's panel ask for it and
 // redraw. Asking whether there is a tray would be a call that waits on the session bus.
 void TrayIcon::showClock() {
-    if (!icon_)
+    if (!icon_->isVisible())
         return;
     const QString text = toolTip();
     if (text != icon_->toolTip())

@@ -1,14 +1,14 @@
 // The timer in the desktop's tray (QSystemTrayIcon: a StatusNotifierItem where the session bus
-// has a watcher, the X tray otherwise). The icon is made once a tray is there (TrayWatch), also
-// when the panel starts after the timer; Qt gives it again to a StatusNotifier watcher that
-// starts anew (a panel restarted). The icon is the running lamp:
-// lime while a session runs, red otherwise. The tooltip has today's total and, while a session
-// runs, its elapsed time to the minute: the tray is sent a change at most once a minute, and none
-// while no session runs. Icon, tooltip and menu texts are set only when they change. The menu
-// offers Start or Stop, the all-time history, the report, the settings, the main window in front,
-// the close of the main window, and, while there is one, the offer to leave time asleep out of the
-// session. Like the windows it only shows the work day and forwards choices as its signals,
-// which TimerApp connects. Without a tray nothing is shown and nothing waits for one.
+// has a watcher, the X tray otherwise), made once the desktop has a tray (platform::TrayWatch,
+// also for a panel that starts after the timer); Qt gives the icon again to a StatusNotifier
+// watcher that starts anew (a panel restarted). The icon is the running lamp: lime while a session
+// runs, red otherwise. The tooltip has today's total and, while a session runs, its elapsed time to
+// the minute: the tray is sent a change at most once a minute, and none while no session runs.
+// Icon, tooltip and menu texts are set only when they change. The menu offers Start or Stop, the
+// all-time history, the report, the settings, the main window in front, the close of the main
+// window, and, while there is one, the offer to leave time asleep out of the session. Like the
+// windows it only shows the work day and forwards choices as its signals, which TimerApp connects.
+// Without a tray nothing is shown and nothing waits for one.
 #pragma once
 
 #include "SleepWatch.h"
@@ -22,10 +22,6 @@ class QAction;
 class QMenu;
 class QSystemTrayIcon;
 
-namespace platform {
-class TrayWatch;
-}
-
 namespace timer {
 
 class TrayIcon : public QObject {
@@ -35,8 +31,7 @@ public:
     TrayIcon(const WorkDay& workDay, const SleepWatch& sleepWatch, QObject* parent = nullptr);
     ~TrayIcon() override;
 
-    // The icon in the tray; none until a tray is there.
-    QSystemTrayIcon* icon() { return icon_; }
+    QSystemTrayIcon& icon() { return *icon_; }
     QMenu& menu() { return *menu_; }
     // The tooltip as it stands.
     QString toolTip() const;
@@ -52,7 +47,6 @@ signals:
     void leaveOutSleepRequested();
 
 private:
-    void makeIcon();
     void showWorkDay();
     void showClock();
     void showSleepOffer();
@@ -60,7 +54,6 @@ private:
     const WorkDay& workDay_;
     const SleepWatch& sleepWatch_;
     std::unique_ptr<QMenu> menu_;
-    platform::TrayWatch* trayWatch_ = nullptr;
     QSystemTrayIcon* icon_ = nullptr;
     QAction* startStopAction_ = nullptr;
     QAction* leaveOutSleepAction_ = nullptr;

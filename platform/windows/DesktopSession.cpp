@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QStringList>
 #include <QtGlobal>
+#include <atomic>
 #include <string>
 
 namespace platform {
@@ -43,6 +44,12 @@ void takeMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
         for (const QString& warning : before)
             logLine(warning);
         logLine(QStringLiteral("ends: ") + message.trimmed().replace(QLatin1Char('\n'), ' '));
+    } else if (message.contains(QLatin1String("connection broke"))) {
+        // The X server or the compositor has gone (Qt's words, which may come twice), and Qt
+        // ends the program next.
+        static std::atomic<bool> told{false};
+        if (!told.exchange(true))
+            logLine(QStringLiteral("ends: ") + message.trimmed());
     } else if (type == QtWarningMsg || type == QtCriticalMsg) {
         const QMutexLocker lock(&warningsLock);
         QStringList& warnings = keptWarnings();

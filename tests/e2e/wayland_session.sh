@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A Wayland session without XWayland (weston, headless, no X server for the programs): the timer
-# starts on Wayland itself, says in its log what Wayland does not allow, and hears the command
-# line. Then a session where no window system can be reached at all (neither X nor a Wayland
+# starts on Wayland itself, says in its log what Wayland does not allow, hears the command line,
+# and when the compositor goes it ends with a line in the log. Then a session where no window system can be reached at all (neither X nor a Wayland
 # compositor): the timer, the report and the uninstaller each end with a line in the log that
 # says why, not without a word.
 . "$(dirname "$0")/lib.sh"
@@ -15,7 +15,7 @@ weston --backend=headless-backend.so --socket="$SOCKET" --idle-time=0 --debug --
     >"$E2E_TMP/weston.log" 2>&1 &
 WESTON=$!
 # The test's own outcome passes through to the teardown.
-trap 'code=$?; set +e; kill "$WESTON" 2>/dev/null; (exit $code); e2e_teardown' EXIT
+trap 'code=$?; set +e; [ -n "$WESTON" ] && kill "$WESTON" 2>/dev/null; (exit $code); e2e_teardown' EXIT
 for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/$SOCKET" ] && break; sleep 0.1; done
 check "the compositor is up" test -S "$XDG_RUNTIME_DIR/$SOCKET"
 
@@ -40,10 +40,14 @@ check "the timer on Wayland takes a Start from the command line" test "$CODE" = 
 sleep 1.5
 (at "2026-12-15 10:00:06" "$FOLDER/VAROZ.exe" --status) >"$E2E_TMP/status" 2>&1 || true
 check "and runs a session: $(cat "$E2E_TMP/status")" grep -q '^running ' "$E2E_TMP/status"
-cp "$LOG" "$E2E_TMP/wayland.log"
-kill -9 "$E2E_TIMER_PID" 2>/dev/null
-wait "$E2E_TIMER_PID" 2>/dev/null || true
+# The compositor goes: the timer ends, and says so.
+kill "$WESTON"
+wait "$WESTON" 2>/dev/null || true
+WESTON=
+wait_exit "$E2E_TIMER_PID"
 E2E_TIMER_PID=
+check "a timer whose compositor went says so in its log, once" \
+    test "$(grep -c "VAROZ: ends: The Wayland connection broke" "$LOG")" = 1
 
 # No window system at all: neither an X server nor a compositor answers.
 nowhere() { env -u DISPLAY WAYLAND_DISPLAY=varoz-no-compositor "$@"; }

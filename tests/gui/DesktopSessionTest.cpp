@@ -93,4 +93,27 @@ TEST(DesktopSessionLog, AFatalMessageIsLoggedWithTheWarningsBeforeIt) {
     fs::remove_all(state);
 }
 
+// A display that goes away ends the program from within Qt: its word is logged at once.
+TEST(DesktopSessionLog, ALostDisplayIsLogged) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "varoz-state-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path state = pattern;
+    ScopedVariable stateHome("XDG_STATE_HOME", pattern);
+
+    platform::prepareWindowSystem(QStringLiteral("VAROZ"));
+    qWarning("an ordinary warning");
+    qWarning("The X11 connection broke (error 1). Did the X11 server die?");
+
+    std::ifstream log(state / "varoz" / "varoz.log");
+    std::ostringstream text;
+    text << log.rdbuf();
+    EXPECT_NE(text.str().find(" VAROZ: ends: The X11 connection broke (error 1). Did the X11 "
+                              "server die?\n"),
+              std::string::npos)
+        << text.str();
+    EXPECT_EQ(text.str().find("ordinary"), std::string::npos) << text.str();
+    fs::remove_all(state);
+}
+
 } // namespace

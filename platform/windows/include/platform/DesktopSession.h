@@ -10,9 +10,10 @@ namespace platform {
 // QT_QPA_PLATFORM is unset, the program goes through X when an X server is there (XWayland on a
 // Wayland session: a Wayland client can neither place its window nor keep it on top nor bring it
 // to the front, and the timer does all three), and through Wayland where X cannot be reached;
-// without DISPLAY it tries Wayland first. A value the user has set is kept. Qt's warnings and its
-// fatal message (no platform plugin could be loaded or reach its display) go to the program log
-// as well as to standard error, as "program: ..." lines, before the program ends.
+// without DISPLAY it tries Wayland first. A value the user has set is kept. Qt's fatal message
+// (no platform plugin could be loaded or reach its display), with the warnings before it that say
+// why, and its word that the connection to the display broke (after which Qt ends the program)
+// go to the program log as well as to standard error, as "program: ..." lines.
 void prepareWindowSystem(const QString& program);
 
 // prepareWindowSystem, then: windowClass becomes the class of the program's windows (what a

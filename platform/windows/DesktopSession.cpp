@@ -7,7 +7,6 @@
 #include <QMutex>
 #include <QStringList>
 #include <QtGlobal>
-#include <atomic>
 #include <string>
 
 namespace platform {
@@ -45,11 +44,15 @@ void takeMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
             logLine(warning);
         logLine(QStringLiteral("ends: ") + message.trimmed().replace(QLatin1Char('\n'), ' '));
     } else if (message.contains(QLatin1String("connection broke"))) {
-        // The X server or the compositor has gone (Qt's words, which may come twice), and Qt
-        // ends the program next.
-        static std::atomic<bool> told{false};
-        if (!told.exchange(true))
+        // The X server or the compositor has gone (Qt's words), and Qt ends the program next.
+        // Two threads may say it at once: the second waits until the first has written the
+        // line, lest it end the program before.
+        static QMutex brokeLock;
+        static bool told = false;
+        const QMutexLocker lock(&brokeLock);
+        if (!told)
             logLine(QStringLiteral("ends: ") + message.trimmed());
+        told = true;
     } else if (type == QtWarningMsg || type == QtCriticalMsg) {
         const QMutexLocker lock(&warningsLock);
         QStringList& warnings = keptWarnings();

@@ -29,6 +29,12 @@ E2E_TIMER_PID=$!
 for _ in $(seq 100); do grep -q "VAROZ: runs on Wayland" "$LOG" 2>/dev/null && break; sleep 0.1; done
 check "the timer says in its log what Wayland does not allow" \
     grep -q "VAROZ: runs on Wayland, which does not let a program keep its window on top" "$LOG"
+# The timer hears the command line once it holds its endpoint (a --start before would start a
+# timer of its own).
+for _ in $(seq 100); do
+    (at "2026-12-15 10:00:04" "$FOLDER/VAROZ.exe" --status) >/dev/null 2>&1 && break
+    sleep 0.1
+done
 # The timer's window as the compositor shows it: wayland-timer.png among the artefacts.
 sleep 1
 mkdir -p "$E2E_ARTEFACTS"
@@ -37,6 +43,7 @@ mv "$E2E_TMP"/wayland-screenshot-*.png "$E2E_ARTEFACTS/wayland-timer.png" 2>/dev
 CODE=0
 (at "2026-12-15 10:00:05" "$FOLDER/VAROZ.exe" --start) >"$E2E_TMP/start" 2>&1 || CODE=$?
 check "the timer on Wayland takes a Start from the command line" test "$CODE" = 0
+check "and is the one that runs" kill -0 "$E2E_TIMER_PID"
 sleep 1.5
 (at "2026-12-15 10:00:06" "$FOLDER/VAROZ.exe" --status) >"$E2E_TMP/status" 2>&1 || true
 check "and runs a session: $(cat "$E2E_TMP/status")" grep -q '^running ' "$E2E_TMP/status"

@@ -1,10 +1,12 @@
 // The history report: with --csv, --png or --svg it writes those files and ends; otherwise it
 // opens its window. The application object fits the job: a CSV needs no display at all, and the
-// charts are drawn offscreen unless QT_QPA_PLATFORM names another platform.
+// charts are drawn offscreen unless QT_QPA_PLATFORM names another platform. The window goes
+// through X or Wayland as the timer's does, and a start that reaches neither says so in the log.
 #include "CommandLine.h"
 #include "ReportExport.h"
 #include "ReportWindow.h"
 #include "common/Identity.h"
+#include "platform/DesktopSession.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -43,8 +45,12 @@ int main(int argc, char** argv) {
         return report::runExports(options, report::localToday());
     }
 
+    platform::prepareWindowSystem(QStringLiteral("varoz-report"));
     QApplication app(argc, argv);
-    QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(common::identity::IconName)));
+    // As the timer's windows: on Wayland itself, none over the caption of Qt's title bar.
+    if (!platform::onWayland())
+        QApplication::setWindowIcon(
+            QIcon::fromTheme(QString::fromLatin1(common::identity::IconName)));
     report::History history = report::loadHistory();
     report::DateRange range =
         report::defaultRange(history.days, options.from, options.to, report::localToday());

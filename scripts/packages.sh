@@ -17,8 +17,12 @@ VAROZ_RUN_PACKAGES=(
     # The sound output: ALSA's library, whose default device reaches the desktop's sound server.
     libasound2-dev
     libsodium-dev
+    # The X system tray is looked for on Qt's own X connection.
+    libxcb1-dev
     # The face the windows' texts fit (Liberation Sans).
     fonts-liberation2
+    # Qt's Wayland platform, for a Wayland session without XWayland.
+    qt6-wayland
 )
 
 # A virtual display with a window manager and the tools that drive it: for scripts/run on a
@@ -55,6 +59,13 @@ VAROZ_TEST_PACKAGES=(
     # theme (Adwaita-dark), for the end-to-end test of the texts' contrast on a dark desktop.
     qt6-gtk-platformtheme
     gnome-themes-extra
+    # A panel's StatusNotifier tray, started after the timer in an end-to-end test.
+    lxqt-panel
+    # A notification daemon that runs on X, for the end-to-end test of a withdrawn notification.
+    dunst
+    # A Wayland compositor that runs headless, without XWayland, for the end-to-end test of a
+    # Wayland session.
+    weston
     # The desktop's accessibility bus and the library screen readers' scripts use, for the
     # end-to-end test that reads the timer as a screen reader does.
     at-spi2-core

@@ -29,10 +29,10 @@
 #include "platform/SingleInstanceLock.h"
 #include "platform/Sound.h"
 #include "platform/StartDetached.h"
+#include "platform/TrayWatch.h"
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <chrono>
 #include <thread>
@@ -46,8 +46,6 @@ using common::timer_requests::Request;
 namespace requests = common::timer_requests;
 
 const QString Title = QString::fromLatin1(common::identity::TimerTitle);
-// How often a desktop without a tray is looked at again for one.
-constexpr int TrayLookMilliseconds = 10000;
 // How long the desktop's additions wait for a main window that does not reach the screen.
 constexpr auto DesktopAdditionsPatience = std::chrono::seconds(1);
 // How long a second start waits for a closing timer to end, and how often it looks.
@@ -233,7 +231,7 @@ void TimerApp::buildHistoryWindow() {
 void TimerApp::buildDesktopAdditions() {
     if (stage_ != Stage::Running)
         return;
-    reminderNotifier_ = std::make_unique<ReminderNotifier>(QDBusConnection::sessionBus());
+    reminderNotifier_ = std::make_unique<ReminderNotifier>(workDay_, QDBusConnection::sessionBus());
     sleepWatch_ = std::make_unique<SleepWatch>(workDay_);
     sleepNotifier_ = std::make_unique<SleepNotifier>(QDBusConnection::sessionBus());
     connect(sleepWatch_.get(), &SleepWatch::offerChanged, this, [this] {
@@ -257,41 +255,40 @@ void TimerApp::buildDesktopAdditions() {
     showTrayIconWhenThere();
 }
 
-// Without a tray the timer is as it always was, with no icon or menu of its own; a tray that
-// comes later (a panel that starts after the timer at login) is looked for now and then.
+// Without a tray the timer is as it always was, with no icon or menu of its own; the icon comes
+// with a tray that comes later (a panel that starts after the timer at login).
 void TimerApp::showTrayIconWhenThere() {
-    if (stage_ == Stage::Ending || trayIcon_)
-        return;
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        QTimer::singleShot(TrayLookMilliseconds, this, &TimerApp::showTrayIconWhenThere);
-        return;
-    }
-    trayIcon_ = std::make_unique<TrayIcon>(workDay_, *sleepWatch_);
-    // The tray's menu is input as a click is: dropped while the uninstaller runs.
-    const auto unlessWaiting = [this](auto action) {
-        return [this, action] {
-            if (!waitingForUninstaller_)
-                action();
+    auto* tray = new platform::TrayWatch(QDBusConnection::sessionBus(), this);
+    connect(tray, &platform::TrayWatch::trayArrived, this, [this] {
+        if (stage_ == Stage::Ending || trayIcon_)
+            return;
+        trayIcon_ = std::make_unique<TrayIcon>(workDay_, *sleepWatch_);
+        // The tray's menu is input as a click is: dropped while the uninstaller runs.
+        const auto unlessWaiting = [this](auto action) {
+            return [this, action] {
+                if (!waitingForUninstaller_)
+                    action();
+            };
         };
-    };
-    const auto start = platform::guardedSlot(&workDay_, &WorkDay::start);
-    const auto stop = platform::guardedSlot(&workDay_, &WorkDay::stop);
-    connect(trayIcon_.get(), &TrayIcon::startRequested, &workDay_, unlessWaiting(start));
-    connect(trayIcon_.get(), &TrayIcon::stopRequested, &workDay_, unlessWaiting(stop));
-    connect(trayIcon_.get(), &TrayIcon::historyRequested, this,
-            unlessWaiting([this] { showHistory(); }));
-    connect(trayIcon_.get(), &TrayIcon::settingsRequested, this,
-            unlessWaiting([this] { showSettings(); }));
-    connect(trayIcon_.get(), &TrayIcon::reportRequested, this,
-            unlessWaiting([this] { startReport(); }));
-    connect(trayIcon_.get(), &TrayIcon::showTimerRequested, this,
-            unlessWaiting([this] { takeRaiseRequest(); }));
-    connect(trayIcon_.get(), &TrayIcon::closeRequested, this, unlessWaiting([this] {
-                if (stage_ == Stage::Running)
-                    mainWindow_->close();
-            }));
-    connect(trayIcon_.get(), &TrayIcon::leaveOutSleepRequested, sleepWatch_.get(),
-            unlessWaiting([this] { sleepWatch_->leaveOut(); }));
+        const auto start = platform::guardedSlot(&workDay_, &WorkDay::start);
+        const auto stop = platform::guardedSlot(&workDay_, &WorkDay::stop);
+        connect(trayIcon_.get(), &TrayIcon::startRequested, &workDay_, unlessWaiting(start));
+        connect(trayIcon_.get(), &TrayIcon::stopRequested, &workDay_, unlessWaiting(stop));
+        connect(trayIcon_.get(), &TrayIcon::historyRequested, this,
+                unlessWaiting([this] { showHistory(); }));
+        connect(trayIcon_.get(), &TrayIcon::settingsRequested, this,
+                unlessWaiting([this] { showSettings(); }));
+        connect(trayIcon_.get(), &TrayIcon::reportRequested, this,
+                unlessWaiting([this] { startReport(); }));
+        connect(trayIcon_.get(), &TrayIcon::showTimerRequested, this,
+                unlessWaiting([this] { takeRaiseRequest(); }));
+        connect(trayIcon_.get(), &TrayIcon::closeRequested, this, unlessWaiting([this] {
+                    if (stage_ == Stage::Running)
+                        mainWindow_->close();
+                }));
+        connect(trayIcon_.get(), &TrayIcon::leaveOutSleepRequested, sleepWatch_.get(),
+                unlessWaiting([this] { sleepWatch_->leaveOut(); }));
+    });
 }
 
 // The report runs beside the timer, which does not wait for it.

@@ -1,7 +1,9 @@
 // The work timer: one timer per user, which runs from its start-up until the main window is
 // closed, another program asks it to quit, or the user's session ends (TimerApp). With one of
 // the options for the running timer (ControlCommand) the program only sends that request; the
-// other options (TimerCommandLine) are answered without a window or change how it starts.
+// other options (TimerCommandLine) are answered without a window or change how it starts. The
+// window system is X where it can be reached, Wayland otherwise (DesktopSession), and a start
+// that reaches neither says so in the log.
 #include "ControlCommand.h"
 #include "TimerApp.h"
 #include "TimerCommandLine.h"
@@ -20,9 +22,10 @@ int main(int argc, char** argv) {
     if (const std::optional<int> status = timer::answerCommandLine(argc, argv, options))
         return *status;
 
-    platform::prepareDesktopSession(QString::fromLatin1(common::identity::TimerTitle),
-                                    QString::fromLatin1(common::identity::DesktopId));
+    const QString title = QString::fromLatin1(common::identity::TimerTitle);
+    platform::prepareDesktopSession(title, QString::fromLatin1(common::identity::DesktopId));
     QApplication application(argc, argv);
+    platform::tellWindowSystemLimits(title);
     timer::TimerApp timer(options);
     return timer.run();
 }

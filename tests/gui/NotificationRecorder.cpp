@@ -42,3 +42,12 @@ uint NotificationRecorder::Notify(const QString& appName, uint replacesId, const
     calls_.push_back({appName, replacesId, icon, summary, body, actions, hints, expireTimeout, id});
     return id;
 }
+
+// Reason 3: closed by a call to CloseNotification.
+void NotificationRecorder::CloseNotification(uint id) {
+    closed_.push_back(id);
+    QDBusMessage signal =
+        QDBusMessage::createSignal(Path, Service, QStringLiteral("NotificationClosed"));
+    signal << id << 3u;
+    bus_.send(signal);
+}

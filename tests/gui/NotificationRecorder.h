@@ -1,6 +1,7 @@
 // Stands in for the desktop's notification service on the test's own session bus: owns
 // org.freedesktop.Notifications through a connection of its own, so that every call really
-// travels through the bus, and records each Notify call with the id it answered.
+// travels through the bus, and records each Notify call with the id it answered and each
+// CloseNotification, after which it says NotificationClosed as a service does.
 #pragma once
 
 #include <QDBusConnection>
@@ -35,6 +36,8 @@ public:
     // The recorder's own name on the bus.
     QString uniqueName() const { return bus_.baseService(); }
     const std::vector<Call>& calls() const { return calls_; }
+    // The ids CloseNotification was called with, in order.
+    const std::vector<uint>& closed() const { return closed_; }
     // Runs the event loop until there are that many calls, for at most five seconds.
     bool waitForCalls(std::size_t count);
     // The user took an action of a notification shown: the service's ActionInvoked signal.
@@ -44,9 +47,11 @@ public slots:
     uint Notify(const QString& appName, uint replacesId, const QString& icon,
                 const QString& summary, const QString& body, const QStringList& actions,
                 const QVariantMap& hints, int expireTimeout);
+    void CloseNotification(uint id);
 
 private:
     QDBusConnection bus_;
     bool owned_ = false;
     std::vector<Call> calls_;
+    std::vector<uint> closed_;
 };

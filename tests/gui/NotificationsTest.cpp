@@ -1,6 +1,7 @@
 // The desktop notifications of a whole timer, offscreen, on the test's own session bus with a
 // recorder in place of the notification service: one per reminder and end of day with its text,
-// one per tick, each replacing the last; and a timer whose notifications reach no one reminds
+// one per tick, each replacing the last; a notice that no longer applies withdrawn (the work
+// period's at Stop, the break's at Start); and a timer whose notifications reach no one reminds
 // as before. The suite runs under dbus-run-session; NoSessionBus runs alone with a bus address
 // that leads nowhere.
 #include "NotificationRecorder.h"
@@ -110,6 +111,82 @@ TEST_P(NotificationTexts, EachReminderAndTheEndOfDayShowTheirText) {
 
 INSTANTIATE_TEST_SUITE_P(Moments, NotificationTexts, testing::ValuesIn(Moments),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A notice that no longer applies is withdrawn with the id the service gave it; one that still
+// applies stays.
+struct Withdrawal {
+    const char* name;
+    Session session;
+    int hour, minute, second; // the reminder's tick
+    bool start;               // then Start (or else Stop), a second later
+    bool withdrawn;
+};
+
+void PrintTo(const Withdrawal& withdrawal, std::ostream* os) {
+    *os << withdrawal.name;
+}
+
+class NotificationWithdrawal : public Notifications,
+                               public testing::WithParamInterface<Withdrawal> {};
+
+const Withdrawal Withdrawals[] = {
+    {"WorkEarlyAtStop", Session::Running, 10, 55, 0, false, true},
+    {"WorkLateAtStop", Session::Running, 11, 5, 0, false, true},
+    {"BreakEarlyAtStart", Session::OnBreak, 10, 10, 0, true, true},
+    {"BreakLateAtStart", Session::OnBreak, 10, 20, 0, true, true},
+    {"EndOfDayStaysAtStart", Session::NotStarted, 23, 59, 59, true, false},
+};
+
+TEST_P(NotificationWithdrawal, GoesWhenItNoLongerApplies) {
+    const Withdrawal& withdrawal = GetParam();
+    NotificationRecorder recorder;
+    ASSERT_TRUE(recorder.owned());
+    startWith("1:00:00", "0:15:00");
+    if (withdrawal.session == Session::Running)
+        clickAt("startButton", 10, 0, 0);
+    if (withdrawal.session == Session::OnBreak) {
+        clickAt("startButton", 9, 30, 0);
+        tickAt(10, 0, 0);
+        clickAt("stopButton", 10, 0, 0);
+    }
+    tickAt(withdrawal.hour, withdrawal.minute, withdrawal.second);
+    ASSERT_TRUE(recorder.waitForCalls(1));
+    settle(recorder.uniqueName());
+    const uint id = recorder.calls().front().id;
+
+    clickAt(withdrawal.start ? "startButton" : "stopButton", withdrawal.hour, withdrawal.minute,
+            withdrawal.second + 1 < 60 ? withdrawal.second + 1 : withdrawal.second);
+    ASSERT_EQ(day().running(), withdrawal.start);
+    settle(recorder.uniqueName());
+    EXPECT_EQ(recorder.closed(),
+              withdrawal.withdrawn ? std::vector<uint>{id} : std::vector<uint>{});
+    EXPECT_EQ(recorder.calls().size(), 1u);
+    EXPECT_TRUE(errors.messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Withdrawals, NotificationWithdrawal, testing::ValuesIn(Withdrawals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The end of day's notice still applies after a Stop: the notification keeps it alone.
+TEST_F(Notifications, AStopLeavesTheEndOfDayOfAJoinedNotification) {
+    NotificationRecorder recorder;
+    ASSERT_TRUE(recorder.owned());
+    startWith("0:01:00");
+    clickAt("startButton", 23, 58, 59);
+    tickAt(23, 59, 59);
+    ASSERT_TRUE(recorder.waitForCalls(1));
+    settle(recorder.uniqueName());
+    clickAt("stopButton", 23, 59, 59);
+    ASSERT_TRUE(recorder.waitForCalls(2));
+    settle(recorder.uniqueName());
+
+    const auto& calls = recorder.calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].summary, QStringLiteral("Конец дня"));
+    EXPECT_EQ(calls[1].body, QString());
+    EXPECT_EQ(calls[1].replacesId, calls[0].id);
+    EXPECT_TRUE(recorder.closed().empty());
+}
 
 TEST_F(Notifications, OneTickShowsOneNotificationAndEachReplacesTheLast) {
     NotificationRecorder recorder;

@@ -121,9 +121,12 @@ TEST_F(TimeAsleep, TakenFromTheNotificationLeavesTheSleepOut) {
     ASSERT_TRUE(leaveOutEntry());
     EXPECT_TRUE(leaveOutEntry()->isVisible());
 
-    recorder.invokeAction(offer.id, QStringLiteral("leave-out"));
+    const uint id = offer.id;
+    recorder.invokeAction(id, QStringLiteral("leave-out"));
     EXPECT_TRUE(QTest::qWaitFor([this] { return day().startTime() == "10:45:01"; }, 5000))
         << day().startTime();
+    // Taken, the offer is withdrawn.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.closed() == std::vector<uint>{id}; }));
     EXPECT_EQ(elapsedText(), "0:44:59");
     EXPECT_FALSE(leaveOutEntry()->isVisible());
     tickAt(12, 0, 0);
@@ -138,8 +141,11 @@ TEST_F(TimeAsleep, NotTakenEverythingCounts) {
     tickAt(12, 0, 0);
     clickAt("stopButton", 12, 0, 0);
     EXPECT_EQ(day().todayTotal(), "2:44:59");
-    // The session the offer was about has ended: the menu no longer offers it.
+    // The session the offer was about has ended: the menu no longer offers it, and the
+    // notification is withdrawn.
     EXPECT_FALSE(leaveOutEntry()->isVisible());
+    const uint id = recorder.calls().back().id;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.closed() == std::vector<uint>{id}; }));
 }
 
 TEST_F(TimeAsleep, TheTrayMenuOffersItWhileTheSessionRuns) {
@@ -149,9 +155,13 @@ TEST_F(TimeAsleep, TheTrayMenuOffersItWhileTheSessionRuns) {
     EXPECT_TRUE(leaveOutEntry()->isVisible());
     EXPECT_EQ(leaveOutEntry()->text(),
               QStringLiteral("Не считать: Компьютер спал 1:30:00 во время сеанса"));
+    ASSERT_TRUE(recorder.waitForCalls(1));
+    const uint id = recorder.calls().back().id;
     app->sleepWatch().leaveOut();
     EXPECT_EQ(day().startTime(), "10:45:01");
     EXPECT_FALSE(leaveOutEntry()->isVisible());
+    // Taken from the menu, the offer leaves the notifications too.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.closed() == std::vector<uint>{id}; }));
 }
 
 TEST_F(TimeAsleep, ASleepOnABreakIsNotOffered) {

@@ -54,10 +54,11 @@ void StatusNotifierWatcherService::RegisterStatusNotifierItem(const QString& ser
 
 void StatusNotifierWatcherService::RegisterStatusNotifierHost(const QString&) {}
 
-StatusNotifierWatcher::StatusNotifierWatcher()
+StatusNotifierWatcher::StatusNotifierWatcher(bool withHost)
     : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus,
                                          QStringLiteral("status-notifier-watcher"))),
       service_(new StatusNotifierWatcherService) {
+    service_->setHostRegistered(withHost);
     owned_ =
         bus_.registerObject(QStringLiteral("/StatusNotifierWatcher"), service_,
                             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
@@ -76,6 +77,13 @@ StatusNotifierWatcher::~StatusNotifierWatcher() {
         service_, [this] { delete service_; }, Qt::BlockingQueuedConnection);
     thread_.quit();
     thread_.wait();
+}
+
+void StatusNotifierWatcher::registerHost() {
+    service_->setHostRegistered(true);
+    QMetaObject::invokeMethod(
+        service_, [this] { emit service_->StatusNotifierHostRegistered(); },
+        Qt::BlockingQueuedConnection);
 }
 
 QString StatusNotifierWatcher::item() const {

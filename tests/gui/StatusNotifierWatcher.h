@@ -4,7 +4,8 @@
 // whether a tray is there with a call that waits. The same connection reads the item's
 // properties and calls its menu, so that every call really travels through the bus; each call
 // runs the event loop until its answer has come, as the item answers from the test's thread.
-// It also counts the signals the item sends, as a tray host hears them.
+// It also counts the signals the item sends, as a tray host hears them. Its host may come later
+// than the watcher, as in a panel that starts its watcher before its tray.
 #pragma once
 
 #include <QDBusConnection>
@@ -16,6 +17,7 @@
 #include <QStringList>
 #include <QThread>
 #include <QVariant>
+#include <atomic>
 
 // The object on the bus, in the watcher's thread.
 class StatusNotifierWatcherService : public QObject, protected QDBusContext {
@@ -26,7 +28,8 @@ class StatusNotifierWatcherService : public QObject, protected QDBusContext {
     Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
 
 public:
-    bool hostRegistered() const { return true; }
+    bool hostRegistered() const { return host_; }
+    void setHostRegistered(bool registered) { host_ = registered; }
     int protocolVersion() const { return 0; }
     QStringList items() const;
 
@@ -42,6 +45,7 @@ signals:
 private:
     mutable QMutex mutex_;
     QStringList items_;
+    std::atomic<bool> host_{true};
 };
 
 // Counts the signals it is given, by name, in the test's thread.
@@ -60,8 +64,11 @@ private:
 
 class StatusNotifierWatcher {
 public:
-    StatusNotifierWatcher();
+    // Without a host, the watcher says none is registered until registerHost().
+    explicit StatusNotifierWatcher(bool withHost = true);
     ~StatusNotifierWatcher();
+    // The tray's host registers: the watcher says so, and tells its listeners.
+    void registerHost();
 
     bool owned() const { return owned_; }
     // Runs the event loop until an item has registered, for at most five seconds; from then on

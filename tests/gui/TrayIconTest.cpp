@@ -2,7 +2,10 @@
 // its own (StatusNotifierWatcher): the item registers, its icon takes the lamp's colour and its
 // tooltip today's total and the session's elapsed time to the minute, following Start and Stop;
 // the menu's entries, clicked through the bus as a tray host clicks them, start and stop the
-// session; and the tray is sent one change a minute while a session runs, none while stopped.
+// session; and the tray is sent one change a minute while a session runs, none while stopped. A
+// tray that starts after the timer (the panel at login) gets the icon, and so does a tray started
+// anew; these run in a program of their own, where no icon was made before the tray came, as Qt
+// decides at its first icon where icons go.
 #include "TrayIcon.h"
 #include "StatusNotifierWatcher.h"
 #include "TimerFixture.h"
@@ -10,6 +13,8 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTest>
+#include <optional>
 
 using namespace timer;
 
@@ -109,6 +114,76 @@ TEST_F(TrayIconTest, ShowsAndClosesTheMainWindow) {
     click(QStringLiteral("Закрыть таймер"));
     EXPECT_TRUE(app->ending());
     EXPECT_EQ(drive.read("mhf.his").substr(0, 12), "1\r\n1:00:00\r\n");
+}
+
+// The timer runs first, its desktop additions built and their look at the bus answered, and
+// the tray comes after it, or goes and comes again.
+class LateTray : public TimerFixture {
+protected:
+    void SetUp() override { installDataFiles(); }
+    void startWatcher(bool withHost = true) {
+        watcher.emplace(withHost);
+        ASSERT_TRUE(watcher->owned()) << "the test's session bus is not there";
+    }
+    void click(const QString& label) {
+        const int id = watcher->menuEntry(label);
+        ASSERT_GE(id, 0) << label.toStdString();
+        watcher->clickMenuEntry(id);
+        QCoreApplication::processEvents();
+    }
+
+    std::optional<StatusNotifierWatcher> watcher;
+};
+
+TEST_F(LateTray, IconComesWithATrayStartedAfterTheTimer) {
+    start();
+    tickAt(9, 15, 1);
+    // The timer has asked the bus for a tray and heard there is none.
+    QTest::qWait(300);
+    ASSERT_EQ(app->trayIcon(), nullptr);
+
+    startWatcher();
+    ASSERT_TRUE(watcher->waitForItem());
+    EXPECT_EQ(watcher->iconColour(), Red);
+    EXPECT_EQ(watcher->toolTip(), QStringLiteral("Сегодня: 0|"));
+    click(QStringLiteral("Старт"));
+    EXPECT_TRUE(day().running());
+    EXPECT_EQ(watcher->iconColour(), Lime);
+    EXPECT_TRUE(errors.messages().empty());
+}
+
+// A panel may start its watcher before its tray's host: Qt would put no icon there yet.
+TEST_F(LateTray, IconComesWhenTheWatchersHostRegisters) {
+    startWatcher(false);
+    start();
+    tickAt(9, 15, 1);
+    QTest::qWait(300);
+    ASSERT_EQ(app->trayIcon(), nullptr);
+
+    watcher->registerHost();
+    ASSERT_TRUE(watcher->waitForItem());
+    EXPECT_EQ(watcher->iconColour(), Red);
+    EXPECT_TRUE(errors.messages().empty());
+}
+
+TEST_F(LateTray, IconComesAgainWhenTheTrayStartsAnew) {
+    startWatcher();
+    start();
+    tickAt(9, 15, 1);
+    ASSERT_TRUE(watcher->waitForItem());
+    click(QStringLiteral("Старт"));
+    tickAt(9, 45, 1);
+
+    watcher.reset();
+    QTest::qWait(100);
+    startWatcher();
+    ASSERT_TRUE(watcher->waitForItem());
+    EXPECT_EQ(watcher->iconColour(), Lime);
+    EXPECT_EQ(watcher->toolTip(), QStringLiteral("Сегодня: 0\nСеанс: 0:30|"));
+    click(QStringLiteral("Стоп"));
+    EXPECT_FALSE(day().running());
+    EXPECT_EQ(watcher->iconColour(), Red);
+    EXPECT_TRUE(errors.messages().empty());
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 // for bringing the window to the front also shows a notification through the desktop's
 // notification service (org.freedesktop.Notifications on the session bus). The reasons of one
 // tick make one notification, sent once the tick has returned; each notification replaces the
-// one before it, so that at most one of ours is on the screen, the latest. The call never waits
-// for its answer: without a session bus or a notification service nothing is shown, nothing is
-// reported and the tick is not held up.
+// one before it, so that at most one of ours is on the screen, the latest. A notice that no longer
+// applies is withdrawn (CloseNotification with the id the service gave): the work period's at a
+// Stop, the break's at a Start; where the notification also holds another notice (the end of
+// day), it is replaced by one with that notice alone. No call waits for its answer: without a
+// session bus or a notification service nothing is shown, nothing is reported and the tick is
+// not held up.
 #pragma once
 
 #include "WorkDay.h"
@@ -20,19 +23,33 @@ class ReminderNotifier : public QObject {
 
 public:
     // A connection that is not connected (no session bus) leaves the notifier silent for good.
-    explicit ReminderNotifier(const QDBusConnection& bus, QObject* parent = nullptr);
+    ReminderNotifier(const WorkDay& workDay, const QDBusConnection& bus, QObject* parent = nullptr);
 
     // Gathers a reason of the running tick; the first one queues the sending for after the tick.
     void remind(WorkDay::Attention reason);
 
+private slots:
+    void takeClosed(uint id, uint reason);
+
 private:
     void send();
+    void show();
+    void close();
+    // Withdraws the notices of the work period (or of the break) from what is shown.
+    void withdraw(bool workPeriod);
+    void takeStartOrStop();
 
+    const WorkDay& workDay_;
     QDBusConnection bus_;
     bool connected_;
+    bool running_;
     std::vector<WorkDay::Attention> pending_;
-    // The id the service gave our last notification, 0 when there is none to replace.
+    // The notices of the notification shown, in their order.
+    std::vector<WorkDay::Attention> shown_;
+    // The id the service gave our last notification, 0 when there is none to replace or close.
     uint shownId_ = 0;
+    // A notification sent whose id has not come back yet.
+    bool waitingForId_ = false;
 };
 
 } // namespace timer

@@ -79,10 +79,10 @@ void SleepNotifier::withdraw() {
 }
 
 void SleepNotifier::takeAction(uint id, const QString& action) {
-    if (id != 0 && id == shownId_ && action == QLatin1String(LeaveOutAction)) {
-        shownId_ = 0;
+    // Taken, the offer is withdrawn as the watch drops it: not every service closes a
+    // notification whose action was taken.
+    if (id != 0 && id == shownId_ && action == QLatin1String(LeaveOutAction))
         emit leaveOutChosen();
-    }
 }
 
 void SleepNotifier::takeClosed(uint id, uint) {

@@ -1,6 +1,7 @@
 // The desktop notification that offers to leave time asleep out of the running session:
 // "Компьютер спал H:MM:SS во время сеанса" with the action "Не считать". Taking the action emits
-// leaveOutChosen(); a new offer replaces the shown one, and withdraw() closes it. As with the
+// leaveOutChosen(); a new offer replaces the shown one, and withdraw() closes it (once the offer
+// is taken, here or in the tray menu, or stale). As with the
 // reminders (ReminderNotifier) no call waits for its answer, and without a session bus or a
 // notification service nothing is shown and nothing is reported: the offer stays in the tray
 // menu.

@@ -1,5 +1,7 @@
 #include "Resources.h"
 
+#include "platform/DesktopSession.h"
+
 #include <QFile>
 #include <cctype>
 #include <cmath>
@@ -57,6 +59,10 @@ void initTimerResources() {
 }
 
 QIcon timerIcon() {
+    // Qt's own Wayland title bar draws the icon over the caption's first letters, and a Wayland
+    // compositor takes the icon from the desktop entry (the application id) anyway.
+    if (platform::onWayland())
+        return {};
     return QIcon(
         QPixmap::fromImage(imageFromPpm(builtInFile(QStringLiteral(":/icons/varoz.ppm")))));
 }

@@ -14,7 +14,8 @@ namespace timer {
 // Registers the built-in pictures; safe to call any number of times.
 void initTimerResources();
 
-// The timer's icon, for its windows.
+// The timer's icon, for its windows; none on Wayland itself (DesktopSession), whose title bars
+// Qt draws.
 QIcon timerIcon();
 
 // The main window's picture, 54 x 37 pixels of the layout, drawn for a screen of that device

@@ -1,12 +1,14 @@
 // The timer in the desktop's tray (QSystemTrayIcon: a StatusNotifierItem where the session bus
-// has a watcher, the X tray otherwise). The icon is the running lamp: lime while a session runs,
-// red otherwise. The tooltip has today's total and, while a session runs, its elapsed time to the
-// minute: the tray is sent a change at most once a minute, and none while no session runs. Icon,
-// tooltip and menu texts are set only when they change. The menu offers
-// Start or Stop, the all-time history, the report, the settings, the main window in front, the
-// close of the main window, and, while there is one, the offer to leave time asleep out of the
-// session. Like the windows it only shows the work day and forwards choices as its signals,
-// which TimerApp connects. Without a tray nothing is shown and nothing waits for one.
+// has a watcher, the X tray otherwise), made once the desktop has a tray (platform::TrayWatch,
+// also for a panel that starts after the timer); Qt gives the icon again to a StatusNotifier
+// watcher that starts anew (a panel restarted). The icon is the running lamp: lime while a session
+// runs, red otherwise. The tooltip has today's total and, while a session runs, its elapsed time to
+// the minute: the tray is sent a change at most once a minute, and none while no session runs.
+// Icon, tooltip and menu texts are set only when they change. The menu offers Start or Stop, the
+// all-time history, the report, the settings, the main window in front, the close of the main
+// window, and, while there is one, the offer to leave time asleep out of the session. Like the
+// windows it only shows the work day and forwards choices as its signals, which TimerApp connects.
+// Without a tray nothing is shown and nothing waits for one.
 #pragma once
 
 #include "SleepWatch.h"

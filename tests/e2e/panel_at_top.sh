@@ -26,7 +26,7 @@ expect_geometry "without a panel, the main window" "$TIMER_WINDOW" "-1 -1 344 12
 trayer --edge top --align left --widthtype percent --width 100 --height "$PANEL" \
     --SetDockType true --SetPartialStrut true >"$E2E_TMP/trayer.log" 2>&1 &
 E2E_PANEL_PID=$!
-trap 'kill "$E2E_PANEL_PID" 2>/dev/null; e2e_teardown' EXIT
+trap 'code=$?; kill "$E2E_PANEL_PID" 2>/dev/null; (exit $code); e2e_teardown' EXIT
 for _ in $(seq 50); do [ "$(work_area_top)" = "$PANEL" ] && break; sleep 0.1; done
 check "the work area starts below the panel" test "$(work_area_top)" = "$PANEL"
 expect_geometry "once the panel is there, the main window" "$TIMER_WINDOW" \

@@ -9,7 +9,7 @@ e2e_setup
 trayer --edge bottom --align right --widthtype request --height 32 --SetDockType true \
     >"$E2E_TMP/trayer.log" 2>&1 &
 TRAYER=$!
-trap 'kill $TRAYER 2>/dev/null; e2e_teardown' EXIT
+trap 'code=$?; kill $TRAYER 2>/dev/null; (exit $code); e2e_teardown' EXIT
 TRAY_WINDOW=
 for _ in $(seq 100); do
     TRAY_WINDOW=$(xdotool search --onlyvisible --class trayer 2>/dev/null | head -1) || true

@@ -66,28 +66,45 @@ TEST_F(MainWindowAccess, EveryPartIsNamedAndTheWindowByTheProgramNotItsClock) {
     for (QAccessibleInterface* part : shownParts(window))
         EXPECT_FALSE(part->text(QAccessible::Name).isEmpty())
             << "a part without a name, role " << part->role();
-    EXPECT_EQ(shownNames(),
-              (QStringList{
-                  QStringLiteral("Start"), QStringLiteral("Общая работа: 0"),
-                  QStringLiteral("Строка состояния"), QStringLiteral("Timer:"),
-                  QStringLiteral("9:15:01"), QStringLiteral("Date:"), QStringLiteral("15.12.2026"),
-                  QStringLiteral("Песочные часы и будильник"), QStringLiteral("История за день"),
-                  QStringLiteral("История:"), QStringLiteral("C"), QStringLiteral("Сеанса нет"),
-                  QStringLiteral("Общая работа:"), QStringLiteral("O"), QStringLiteral("?"),
-                  QStringLiteral("U")}));
+    EXPECT_EQ(
+        shownNames(),
+        (QStringList{QStringLiteral("Start"), QStringLiteral("Общая работа: 0"),
+                     QStringLiteral("Строка состояния"), QStringLiteral("Timer:"),
+                     QStringLiteral("9:15:01"), QStringLiteral("Date:"),
+                     QStringLiteral("15.12.2026"), QStringLiteral("Песочные часы и будильник"),
+                     QStringLiteral("История за день"), QStringLiteral("История:"),
+                     QStringLiteral("Очистить историю за день"), QStringLiteral("Сеанса нет"),
+                     QStringLiteral("Общая работа:"), QStringLiteral("Настройки"),
+                     QStringLiteral("Информация"), QStringLiteral("Удалить программу")}));
     // Roles a screen reader announces.
     EXPECT_EQ(accessibleOf(control("historyLink"))->role(), QAccessible::Button);
     EXPECT_EQ(accessibleOf(control("runningLamp"))->role(), QAccessible::StaticText);
     EXPECT_EQ(accessibleOf(control("statusPanels"))->role(), QAccessible::StatusBar);
     EXPECT_EQ(accessibleOf(control("picture"))->role(), QAccessible::Graphic);
-    // The one-letter buttons say what they do.
+    // The one-letter buttons are named by what they do; their captions stay the letters.
     for (const char* name :
-         {"clearDayButton", "settingsButton", "informationButton", "uninstallButton"})
-        EXPECT_FALSE(accessibleOf(button(name))->text(QAccessible::Description).isEmpty()) << name;
-    // "Общая работа:" labels the total.
-    const auto labelled = accessibleOf(button("todayTotalButton"))->relations(QAccessible::Label);
-    ASSERT_EQ(labelled.size(), 1);
-    EXPECT_EQ(labelled.front().first->text(QAccessible::Name), QStringLiteral("Общая работа:"));
+         {"clearDayButton", "settingsButton", "informationButton", "uninstallButton"}) {
+        EXPECT_EQ(button(name)->text().size(), 1) << name;
+        EXPECT_GT(accessibleOf(button(name))->text(QAccessible::Name).size(), 1) << name;
+    }
+    // The total's name holds its caption, and no label adds the caption a second time.
+    QAccessibleInterface* total = accessibleOf(button("todayTotalButton"));
+    EXPECT_TRUE(total->relations(QAccessible::Label).isEmpty());
+    EXPECT_EQ(total->text(QAccessible::Name).count(QStringLiteral("Общая работа:")), 1);
+}
+
+// "История:" offers what a push button without a mnemonic offers: a press action and no key of
+// its own (Space and Return press whatever has the focus), as the total beside it does.
+TEST_F(MainWindowAccess, HistoryLinkGivesTheKeysOfAStockButton) {
+    installDataFiles("15.12.2026");
+    start();
+    QAccessibleActionInterface* link = accessibleOf(control("historyLink"))->actionInterface();
+    QAccessibleActionInterface* stock = accessibleOf(button("todayTotalButton"))->actionInterface();
+    ASSERT_NE(link, nullptr);
+    ASSERT_NE(stock, nullptr);
+    const QString press = QAccessibleActionInterface::pressAction();
+    EXPECT_EQ(link->keyBindingsForAction(press), stock->keyBindingsForAction(press));
+    EXPECT_EQ(link->keyBindingsForAction(press).join(QString()), QString());
 }
 
 TEST_F(MainWindowAccess, TheTotalAndTheLampAreReadAsTheDayGoes) {

@@ -12,12 +12,15 @@
 #include "platform/FocusedButton.h"
 #include "platform/Fonts.h"
 #include "platform/ToolWindow.h"
+#include "platform/WindowFront.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <utility>
 
 namespace timer {
 
@@ -34,15 +37,15 @@ QString shown(std::string_view bytes) {
 
 const QString TotalCaption = QStringLiteral("Общая работа:");
 
-// description: what the button does, for assistive technology where its text does not say.
+// spokenName: what the button does, for assistive technology where its text does not say.
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, QRect geometry,
-                        const QFont& font, const QString& description = {}) {
+                        const QFont& font, const QString& spokenName = {}) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(geometry);
     button->setFont(font);
     button->setCursor(Qt::PointingHandCursor);
-    button->setAccessibleDescription(description);
+    button->setAccessibleName(spokenName);
     return button;
 }
 
@@ -55,7 +58,10 @@ MainWindow::MainWindow(WorkDay& workDay, QWidget* parent)
     showWorkDay();
 }
 
-MainWindow::~MainWindow() = default;
+// The controls go after this part of the window: a focus change on their way out is not news.
+MainWindow::~MainWindow() {
+    disconnect(focusWatch_);
+}
 
 void MainWindow::buildControls() {
     platform::giveAccessibleRole(staticMetaObject, QAccessible::Window);
@@ -126,7 +132,8 @@ void MainWindow::buildControls() {
     totalCaption->setObjectName(QStringLiteral("totalCaption"));
     totalCaption->setGeometry(24, 3, 90, 13);
     totalCaption->setCursor(Qt::PointingHandCursor);
-    totalCaption->setBuddy(todayTotalButton_);
+    // Not the total's buddy: the total's name holds the caption, which a screen reader would
+    // otherwise say twice, the label's and the name's.
 
     settingsButton_ = makeButton(this, "settingsButton", QStringLiteral("O"), {320, 32, 17, 17},
                                  font, QStringLiteral("Настройки"));
@@ -145,6 +152,8 @@ void MainWindow::buildControls() {
     QWidget::setTabOrder(clearDayButton_, settingsButton_);
     QWidget::setTabOrder(settingsButton_, informationButton_);
     QWidget::setTabOrder(informationButton_, uninstallButton_);
+
+    frontTypingGuard_ = new platform::FrontTypingGuard(this);
 }
 
 void MainWindow::connectControls() {
@@ -162,9 +171,15 @@ void MainWindow::connectControls() {
     connect(&workDay_, &WorkDay::changed, this, &MainWindow::showWorkDay);
     connect(&workDay_, &WorkDay::clockTicked, this, &MainWindow::showClock);
     connect(&workDay_, &WorkDay::attentionDue, this, &MainWindow::bringToFront);
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+        if (old && old == newsHolder_)
+            putBackDescription();
+    });
 }
 
 void MainWindow::showWorkDay() {
+    const bool wasRunning = std::exchange(shownRunning_, workDay_.running());
+    const QString totalWas = todayTotalButton_->text();
     runningLamp_->setRunning(workDay_.running());
     stopButton_->setVisible(workDay_.stopOffered());
     // Start stays out of reach, by mouse and keyboard, while Stop is offered.
@@ -177,6 +192,38 @@ void MainWindow::showWorkDay() {
     }
     if (!workDay_.dateShown().empty())
         statusPanels_->setPanelText(DatePanel, shown(workDay_.dateShown()));
+    if (!totalWas.isEmpty() && (wasRunning != workDay_.running() || totalWas != total))
+        tellFocusedControlLater();
+}
+
+// A screen reader speaks what changes on the control that has the focus and nothing else. What
+// the day's changes from elsewhere (the tray, the command line, a reminder's notification, "C")
+// bring is told by that control: for as long as it keeps the focus it describes itself as the
+// news, the session's state and the total.
+void MainWindow::tellFocusedControlLater() {
+    newsFocus_ = isVisible() ? focusWidget() : nullptr;
+    if (newsFocus_)
+        QMetaObject::invokeMethod(this, &MainWindow::tellFocusedControl, Qt::QueuedConnection);
+}
+
+void MainWindow::tellFocusedControl() {
+    QWidget* focused = focusWidget();
+    // A focus that moved with the change (Start or Stop hidden under it) is told by the move.
+    if (!focused || focused != newsFocus_)
+        return;
+    if (newsHolder_ != focused) {
+        putBackDescription();
+        newsHolder_ = focused;
+        heldDescription_ = focused->accessibleDescription();
+    }
+    focused->setAccessibleDescription(runningLamp_->accessibleName() + QStringLiteral(". ") +
+                                      todayTotalButton_->accessibleName());
+}
+
+void MainWindow::putBackDescription() {
+    if (QWidget* holder = std::exchange(newsHolder_, nullptr))
+        holder->setAccessibleDescription(heldDescription_);
+    heldDescription_.clear();
 }
 
 void MainWindow::showClock() {
@@ -184,11 +231,13 @@ void MainWindow::showClock() {
     setWindowTitle(shown(CaptionPrefix + workDay_.clockText() + " * "));
 }
 
-// Hidden and shown again, so that window managers that keep a window's place in the stack
-// bring it up, then kept above the others until the mouse moves over it.
+// Raised and kept above the others until the mouse moves over it, without taking the keyboard
+// from the window the user types into: the window is not hidden and shown, nor made anew, so it
+// keeps its focused control for when the user comes to it.
 void MainWindow::bringToFront() {
-    hide();
-    show();
+    if (!isActiveWindow())
+        frontTypingGuard_->arm();
+    platform::showInFrontWithoutFocus(this);
     setStayOnTop(true);
 }
 
@@ -203,12 +252,7 @@ void MainWindow::setStayOnTop(bool on) {
     if (on == stayOnTop_)
         return;
     stayOnTop_ = on;
-    const QPoint place = pos();
-    const bool visible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    move(place);
-    if (visible)
-        show();
+    platform::keepAbove(this, on);
 }
 
 void MainWindow::mouseMoveEvent(QMouseEvent* event) {

@@ -8,10 +8,15 @@
 
 #include "WorkDay.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
 class QPushButton;
+
+namespace platform {
+class FrontTypingGuard;
+}
 
 namespace timer {
 
@@ -54,6 +59,9 @@ private:
     void showClock();
     void bringToFront();
     void setStayOnTop(bool on);
+    void tellFocusedControlLater();
+    void tellFocusedControl();
+    void putBackDescription();
 
     WorkDay& workDay_;
     std::function<bool()> closeHandler_;
@@ -70,6 +78,14 @@ private:
     QPushButton* uninstallButton_ = nullptr;
 
     bool stayOnTop_ = false;
+    bool shownRunning_ = false;
+    platform::FrontTypingGuard* frontTypingGuard_ = nullptr;
+    // The control focused when the day changed, the one that describes the change and the
+    // description it had before.
+    QPointer<QWidget> newsFocus_;
+    QPointer<QWidget> newsHolder_;
+    QString heldDescription_;
+    QMetaObject::Connection focusWatch_;
 };
 
 } // namespace timer

@@ -178,6 +178,7 @@ void MainWindow::connectControls() {
 }
 
 void MainWindow::showWorkDay() {
+    QWidget* const focusWas = isVisible() ? focusWidget() : nullptr;
     const bool wasRunning = std::exchange(shownRunning_, workDay_.running());
     const QString totalWas = todayTotalButton_->text();
     runningLamp_->setRunning(workDay_.running());
@@ -193,15 +194,15 @@ void MainWindow::showWorkDay() {
     if (!workDay_.dateShown().empty())
         statusPanels_->setPanelText(DatePanel, shown(workDay_.dateShown()));
     if (!totalWas.isEmpty() && (wasRunning != workDay_.running() || totalWas != total))
-        tellFocusedControlLater();
+        tellFocusedControlLater(focusWas);
 }
 
 // A screen reader speaks what changes on the control that has the focus and nothing else. What
 // the day's changes from elsewhere (the tray, the command line, a reminder's notification, "C")
 // bring is told by that control: for as long as it keeps the focus it describes itself as the
 // news, the session's state and the total.
-void MainWindow::tellFocusedControlLater() {
-    newsFocus_ = isVisible() ? focusWidget() : nullptr;
+void MainWindow::tellFocusedControlLater(QWidget* focused) {
+    newsFocus_ = focused;
     if (newsFocus_)
         QMetaObject::invokeMethod(this, &MainWindow::tellFocusedControl, Qt::QueuedConnection);
 }

@@ -59,7 +59,8 @@ private:
     void showClock();
     void bringToFront();
     void setStayOnTop(bool on);
-    void tellFocusedControlLater();
+    // focused: the control that had the focus before the change.
+    void tellFocusedControlLater(QWidget* focused);
     void tellFocusedControl();
     void putBackDescription();
 

@@ -3,8 +3,8 @@
 // работа: 0:00:07", the lamp), "История:" as a button with its press action and no keys of its
 // own and a focus frame only from the keyboard, and Return on a focused button. A reminder brings
 // the window forward without the keyboard, keeping its focused control, and no key typed for
-// another window presses a control; what the day's changes from elsewhere bring is told by the
-// focused control. The bus itself is heard end to end (tests/e2e/screen_reader.sh, and Orca in
+// another window presses a control; what the day's changes from elsewhere bring is told as a
+// notice. The bus itself is heard end to end (tests/e2e/screen_reader.sh, and Orca in
 // tests/e2e/screen_reader_orca.sh).
 #include "TimerFixture.h"
 
@@ -286,33 +286,31 @@ TEST_F(MainWindowAccess, KeysTypedForAnotherWindowPressNothingWhenTheDesktopGive
     EXPECT_FALSE(day().running());
 }
 
-// Started and stopped from elsewhere (the tray, the command line), the session is told by the
-// control that has the focus, for as long as it has it; Start and Stop pressed on the window tell
-// themselves, as the focus moves from the one to the other.
-TEST_F(MainWindowAccess, TheFocusedControlTellsWhatChangedElsewhere) {
+// Started and stopped from elsewhere (the tray, the command line), the session and the total
+// are told as a notice, which a screen reader speaks wherever the focus is; Start and Stop
+// pressed on the window tell themselves, as the focus moves from the one to the other.
+TEST_F(MainWindowAccess, WhatChangedElsewhereIsToldAsANotice) {
     installDataFiles("15.12.2026");
     start();
     activate();
-    QAbstractButton* clear = button("clearDayButton");
-    clear->setFocus(Qt::TabFocusReason);
-    QAccessibleInterface* focused = accessibleOf(clear);
-    EXPECT_TRUE(focused->text(QAccessible::Description).isEmpty());
+    auto* notice = control("dayNotice");
+    QAccessibleInterface* told = accessibleOf(notice);
+    EXPECT_EQ(told->role(), QAccessible::Notification);
+    EXPECT_FALSE(notice->isVisible());
+    button("clearDayButton")->setFocus(Qt::TabFocusReason);
 
     setTime(9, 15, 0);
     day().start();
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(focused->text(QAccessible::Description),
-              QStringLiteral("Сеанс идёт. Общая работа: 0"));
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(told->text(QAccessible::Name), QStringLiteral("Сеанс идёт. Общая работа: 0"));
     tickAt(9, 15, 7);
     day().stop();
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(focused->text(QAccessible::Description),
-              QStringLiteral("Сеанса нет. Общая работа: 0:00:07"));
-
-    // Gone with the focus.
-    button("settingsButton")->setFocus(Qt::TabFocusReason);
-    EXPECT_TRUE(focused->text(QAccessible::Description).isEmpty());
-    EXPECT_TRUE(accessibleOf(button("settingsButton"))->text(QAccessible::Description).isEmpty());
+    EXPECT_EQ(told->text(QAccessible::Name), QStringLiteral("Сеанса нет. Общая работа: 0:00:07"));
+    // It is nothing to the mouse or the keyboard, and nothing to see: the lamp covers it.
+    EXPECT_EQ(mainWindow().childAt(notice->geometry().topLeft()), control("runningLamp"));
+    EXPECT_EQ(notice->focusPolicy(), Qt::NoFocus);
 
     // Start pressed by the keyboard: the focus goes on to Stop, which says so itself.
     button("startButton")->setFocus(Qt::TabFocusReason);
@@ -321,7 +319,7 @@ TEST_F(MainWindowAccess, TheFocusedControlTellsWhatChangedElsewhere) {
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(day().running());
     EXPECT_EQ(QApplication::focusWidget(), button("stopButton"));
-    EXPECT_TRUE(accessibleOf(button("stopButton"))->text(QAccessible::Description).isEmpty());
+    EXPECT_EQ(told->text(QAccessible::Name), QStringLiteral("Сеанса нет. Общая работа: 0:00:07"));
 }
 
 } // namespace

@@ -336,7 +336,7 @@ void LineListView::setCaretLine(int line) {
     moveCaret(line, false);
 }
 
-void LineListView::moveCaret(int line, bool extend) {
+void LineListView::moveCaret(int line, bool extend, bool tell) {
     const int count = list_.lineCount();
     const int to = std::clamp(line, 0, std::max(0, count - 1));
     const int from = std::exchange(caretLine_, to);
@@ -345,7 +345,8 @@ void LineListView::moveCaret(int line, bool extend) {
     bringCaretIntoSight();
     if (from != to) {
         viewport()->update();
-        tellCaretMoved();
+        if (tell)
+            tellCaretMoved();
     }
 }
 
@@ -490,9 +491,11 @@ void LineListView::keyPressEvent(QKeyEvent* event) {
 }
 
 void LineListView::focusInEvent(QFocusEvent* event) {
-    // The caret comes to where the reader looks when it was left out of sight.
+    // The caret comes to where the reader looks when it was left out of sight. Not told as a
+    // move: the focus coming here tells where the caret is, and a move told before it would
+    // make a screen reader take the box as focused already and keep silent about the focus.
     if (onScreen() && list_.lineCount() > 0 && !isLineInSight(caretLine_))
-        moveCaret(firstVisibleLine(), false);
+        moveCaret(firstVisibleLine(), false, false);
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
 }

@@ -129,8 +129,9 @@ private:
     bool isSelected(int line) const;
     void tellTextChanged(const LineChange& change);
     void tellCaretMoved();
-    // Moves the caret, extending the selection from where it was when extend is set.
-    void moveCaret(int line, bool extend);
+    // Moves the caret, extending the selection from where it was when extend is set, and tells
+    // assistive technology unless tell is false.
+    void moveCaret(int line, bool extend, bool tell = true);
     void bringCaretIntoSight();
 
     const LineList& list_;

@@ -11,6 +11,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/FocusedButton.h"
 #include "platform/Fonts.h"
+#include "platform/SpokenNotice.h"
 #include "platform/ToolWindow.h"
 #include "platform/WindowFront.h"
 
@@ -58,10 +59,7 @@ MainWindow::MainWindow(WorkDay& workDay, QWidget* parent)
     showWorkDay();
 }
 
-// The controls go after this part of the window: a focus change on their way out is not news.
-MainWindow::~MainWindow() {
-    disconnect(focusWatch_);
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::buildControls() {
     platform::giveAccessibleRole(staticMetaObject, QAccessible::Window);
@@ -154,6 +152,9 @@ void MainWindow::buildControls() {
     QWidget::setTabOrder(informationButton_, uninstallButton_);
 
     frontTypingGuard_ = new platform::FrontTypingGuard(this);
+    // Under the lamp, which covers it.
+    dayNotice_ = new platform::SpokenNotice(this, {4, 20});
+    dayNotice_->setObjectName(QStringLiteral("dayNotice"));
 }
 
 void MainWindow::connectControls() {
@@ -171,10 +172,6 @@ void MainWindow::connectControls() {
     connect(&workDay_, &WorkDay::changed, this, &MainWindow::showWorkDay);
     connect(&workDay_, &WorkDay::clockTicked, this, &MainWindow::showClock);
     connect(&workDay_, &WorkDay::attentionDue, this, &MainWindow::bringToFront);
-    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
-        if (old && old == newsHolder_)
-            putBackDescription();
-    });
 }
 
 void MainWindow::showWorkDay() {
@@ -193,38 +190,25 @@ void MainWindow::showWorkDay() {
     }
     if (!workDay_.dateShown().empty())
         statusPanels_->setPanelText(DatePanel, shown(workDay_.dateShown()));
-    if (!totalWas.isEmpty() && (wasRunning != workDay_.running() || totalWas != total))
-        tellFocusedControlLater(focusWas);
+    if (isVisible() && !totalWas.isEmpty() &&
+        (wasRunning != workDay_.running() || totalWas != total))
+        tellChangeLater(focusWas);
 }
 
-// A screen reader speaks what changes on the control that has the focus and nothing else. What
-// the day's changes from elsewhere (the tray, the command line, a reminder's notification, "C")
-// bring is told by that control: for as long as it keeps the focus it describes itself as the
-// news, the session's state and the total.
-void MainWindow::tellFocusedControlLater(QWidget* focused) {
+// A screen reader speaks the changes of the focused control and nothing else. What the day's
+// changes from elsewhere (the tray, the command line, "C") bring, the session's state and the
+// total, is told as a notice once the change is over; a change that moved the focus of the active
+// window (Start or Stop hidden under it) is told by the focus that came.
+void MainWindow::tellChangeLater(QWidget* focused) {
     newsFocus_ = focused;
-    if (newsFocus_)
-        QMetaObject::invokeMethod(this, &MainWindow::tellFocusedControl, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &MainWindow::tellChange, Qt::QueuedConnection);
 }
 
-void MainWindow::tellFocusedControl() {
-    QWidget* focused = focusWidget();
-    // A focus that moved with the change (Start or Stop hidden under it) is told by the move.
-    if (!focused || focused != newsFocus_)
+void MainWindow::tellChange() {
+    if (isActiveWindow() && focusWidget() != newsFocus_)
         return;
-    if (newsHolder_ != focused) {
-        putBackDescription();
-        newsHolder_ = focused;
-        heldDescription_ = focused->accessibleDescription();
-    }
-    focused->setAccessibleDescription(runningLamp_->accessibleName() + QStringLiteral(". ") +
-                                      todayTotalButton_->accessibleName());
-}
-
-void MainWindow::putBackDescription() {
-    if (QWidget* holder = std::exchange(newsHolder_, nullptr))
-        holder->setAccessibleDescription(heldDescription_);
-    heldDescription_.clear();
+    dayNotice_->tell(runningLamp_->accessibleName() + QStringLiteral(". ") +
+                     todayTotalButton_->accessibleName());
 }
 
 void MainWindow::showClock() {

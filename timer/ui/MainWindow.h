@@ -16,7 +16,8 @@ class QPushButton;
 
 namespace platform {
 class FrontTypingGuard;
-}
+class SpokenNotice;
+} // namespace platform
 
 namespace timer {
 
@@ -60,9 +61,8 @@ private:
     void bringToFront();
     void setStayOnTop(bool on);
     // focused: the control that had the focus before the change.
-    void tellFocusedControlLater(QWidget* focused);
-    void tellFocusedControl();
-    void putBackDescription();
+    void tellChangeLater(QWidget* focused);
+    void tellChange();
 
     WorkDay& workDay_;
     std::function<bool()> closeHandler_;
@@ -81,12 +81,9 @@ private:
     bool stayOnTop_ = false;
     bool shownRunning_ = false;
     platform::FrontTypingGuard* frontTypingGuard_ = nullptr;
-    // The control focused when the day changed, the one that describes the change and the
-    // description it had before.
+    platform::SpokenNotice* dayNotice_ = nullptr;
+    // The control focused when the day changed.
     QPointer<QWidget> newsFocus_;
-    QPointer<QWidget> newsHolder_;
-    QString heldDescription_;
-    QMetaObject::Connection focusWatch_;
 };
 
 } // namespace timer

@@ -19,7 +19,7 @@ FOLDER, WINDOW, RECORD, SCRATCH = sys.argv[1:5]
 # Typed into the settings' password box: refused, as it is not the access password. Six
 # digits, none of them a 6: Orca says how many characters the box holds ("6 star characters").
 PASSWORD = "482957"
-# Typed into another program's window across a reminder.
+# Typed into another program's window across a reminder, word after word.
 TYPED = "hello world and more words typed while the timer calls"
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'\s*(\{.*\})?$")
 
@@ -203,18 +203,28 @@ try:
     check("the other window has the keyboard", active_window() == other)
     check("the timer is not yet kept on top", not stays_on_top(WINDOW))
     # The work period of 0:05:20 gives its first reminder 20 seconds into the session; the typing
-    # runs from five seconds before it to five after.
+    # runs from some seconds before it until two seconds after it, a word at a time.
     time.sleep(max(0, started + 15 - time.time()))
     mark = len(said())
-    type_text(TYPED, 180)
-    time.sleep(1)
-    check("the reminder came: the timer is kept on top", stays_on_top(WINDOW), mark)
+    typed = ""
+    came = None
+    words = TYPED.split()
+    while came is None or time.time() < came + 2:
+        word = words[len(typed.split()) % len(words)] + " "
+        type_text(word, 120)
+        typed += word
+        if came is None and stays_on_top(WINDOW):
+            came = time.time()
+        if time.time() > started + 30:
+            fail("no reminder within half a minute of the Start", mark)
+    print("ok: the reminder came while the user typed: the timer is kept on top")
     with open(text_file, encoding="utf-8") as text:
-        check("every key typed went to the other window", text.read() == TYPED, mark)
+        check("every key typed went to the other window", text.read() == typed, mark)
     check("which still has the keyboard", active_window() == other, mark)
     check("the session still runs: no Stop was pressed", data_lines("mhf.his")[0] == "1")
 
-    # The user comes to the timer: its focus is where it was, and said.
+    # The user comes to the timer a little later: its focus is where it was, and said.
+    time.sleep(1.5)
     mark = len(said())
     activate(WINDOW)
     wait_saying("the timer's window comes back with the focus on Stop", mark, "Stop push button")

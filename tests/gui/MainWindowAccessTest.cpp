@@ -320,6 +320,15 @@ TEST_F(MainWindowAccess, WhatChangedElsewhereIsToldAsANotice) {
     EXPECT_TRUE(day().running());
     EXPECT_EQ(QApplication::focusWidget(), button("stopButton"));
     EXPECT_EQ(told->text(QAccessible::Name), QStringLiteral("Сеанса нет. Общая работа: 0:00:07"));
+    // Stop pressed by the keyboard: the focus goes on to the total, read with the new total.
+    tickAt(9, 20, 3);
+    QTest::keyClick(button("stopButton"), Qt::Key_Space);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(day().running());
+    EXPECT_EQ(QApplication::focusWidget(), button("todayTotalButton"));
+    EXPECT_EQ(accessibleOf(button("todayTotalButton"))->text(QAccessible::Name),
+              QStringLiteral("Общая работа: 0:00:10"));
+    EXPECT_EQ(told->text(QAccessible::Name), QStringLiteral("Сеанса нет. Общая работа: 0:00:07"));
 }
 
 } // namespace

@@ -70,6 +70,12 @@ VAROZ_TEST_PACKAGES=(
     # end-to-end test that reads the timer as a screen reader does.
     at-spi2-core
     python3-pyatspi
+    # The Orca screen reader, the speech service it speaks through and a voice for it, for the
+    # end-to-end test that checks what Orca says of the timer.
+    orca
+    speech-dispatcher
+    speech-dispatcher-espeak-ng
+    espeak-ng
 )
 
 # Building the Debian package and checking it (lintian; hardening-check from devscripts): for

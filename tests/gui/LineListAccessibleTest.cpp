@@ -137,32 +137,75 @@ TEST(LineListAccessible, WordsAndCharactersAsQtFindsThem) {
 }
 
 // The caret is where a screen reader reads from: the first line in sight. Moving it scrolls.
-TEST(LineListAccessible, CaretIsTheFirstLineInSightAndMovingItScrolls) {
+// The caret as a reader moves it: each arrow key a line, read whole at the caret, in a box that
+// scrolls and in one that shows every line and never scrolls.
+struct CaretCase {
+    const char* name;
+    int lines;
+};
+
+void PrintTo(const CaretCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LineListCaret : public testing::TestWithParam<CaretCase> {};
+
+TEST_P(LineListCaret, ArrowKeysMoveItLineByLineAndEachLineIsReadAtIt) {
+    LineList list(numberedLines(GetParam().lines));
+    LineListView view(list);
+    showAt(view, QSize(200, 300));
+    const bool fits = view.verticalScrollBar()->maximum() == 0;
+    QAccessibleTextInterface* text = textOf(view);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->cursorPosition(), 0);
+    const auto lineAtCaret = [text] {
+        int start = -1;
+        int end = -1;
+        return text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end);
+    };
+    EXPECT_EQ(lineAtCaret(), QStringLiteral("line 0\n"));
+    const int last = std::min(GetParam().lines - 1, 40);
+    for (int line = 1; line <= last; ++line) {
+        QTest::keyClick(&view, Qt::Key_Down);
+        EXPECT_EQ(text->cursorPosition(), static_cast<int>(list.displayOffset(line)));
+        EXPECT_TRUE(lineAtCaret().startsWith(QStringLiteral("line %1").arg(line)));
+        EXPECT_TRUE(view.isLineInSight(line)) << line;
+    }
+    if (fits)
+        EXPECT_EQ(view.firstVisibleLine(), 0);
+    else
+        EXPECT_GT(view.firstVisibleLine(), 0);
+    QTest::keyClick(&view, Qt::Key_Up);
+    EXPECT_EQ(text->cursorPosition(), static_cast<int>(list.displayOffset(last - 1)));
+    // The last line stays where it is: Down there moves nothing.
+    QTest::keyClick(&view, Qt::Key_End);
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(view.caretLine(), GetParam().lines - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, LineListCaret,
+                         testing::Values(CaretCase{"AllLinesInSight", 5},
+                                         CaretCase{"Scrolled", 1000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LineListAccessible, CaretSetByTheReaderIsBroughtIntoSight) {
     LineList list(numberedLines(1000));
     LineListView view(list);
     showAt(view, QSize(200, 300));
     QAccessibleTextInterface* text = textOf(view);
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->cursorPosition(), 0);
-
-    QTest::keyClick(&view, Qt::Key_PageDown);
-    const int first = view.firstVisibleLine();
-    ASSERT_GT(first, 0);
-    EXPECT_EQ(text->cursorPosition(), static_cast<int>(list.displayOffset(first)));
-    int start = -1;
-    int end = -1;
-    EXPECT_EQ(text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end),
-              QStringLiteral("line %1\n").arg(first));
-
-    // Anywhere in line 500 puts line 500 at the top.
+    // Anywhere in line 500 puts the caret at its start, in sight.
     text->setCursorPosition(static_cast<int>(list.displayOffset(500)) + 3);
-    EXPECT_EQ(view.firstVisibleLine(), 500);
+    EXPECT_EQ(view.caretLine(), 500);
+    EXPECT_TRUE(view.isLineInSight(500));
     EXPECT_EQ(text->cursorPosition(), static_cast<int>(list.displayOffset(500)));
-    // A text in sight is not scrolled to; one out of sight is.
-    text->scrollToSubstring(static_cast<int>(list.displayOffset(501)), 0);
-    EXPECT_EQ(view.firstVisibleLine(), 500);
+    // Scrolling away leaves the caret where it was.
+    view.setFirstVisibleLine(501);
+    text->scrollToSubstring(static_cast<int>(list.displayOffset(502)), 0);
+    EXPECT_EQ(view.firstVisibleLine(), 501);
     text->scrollToSubstring(static_cast<int>(list.displayOffset(20)), 0);
     EXPECT_EQ(view.firstVisibleLine(), 20);
+    EXPECT_EQ(text->cursorPosition(), static_cast<int>(list.displayOffset(500)));
 }
 
 TEST(LineListAccessible, SelectionIsOfWholeLinesBothWays) {

@@ -112,15 +112,18 @@ TEST(LineListView, ListOfTheFilesLargestSizeScrollsToItsLastLine) {
     QTest::keyClick(&view, Qt::Key_Home);
     EXPECT_EQ(view.firstVisibleLine(), 0);
 
+    // All of it copied is what is written: the padding of empty lines is left out.
     QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(clipboardAfterCopy(view), QStringLiteral("0") + QString(2097151, QLatin1Char('\n')));
+    EXPECT_EQ(clipboardAfterCopy(view), QStringLiteral("0"));
 }
 
 struct ScrollCase {
     const char* name;
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
-    // The first line shown after the key, from line 100 of 1000 with `fit` lines in sight.
+    // The caret's line and the first line shown after the key, from the caret at line 100 of
+    // 1000 at the top, with `fit` lines in sight.
+    std::function<int(int fit)> caret;
     std::function<int(int fit)> first;
 };
 
@@ -130,31 +133,75 @@ void PrintTo(const ScrollCase& c, std::ostream* os) {
 
 class LineListViewScrolling : public testing::TestWithParam<ScrollCase> {};
 
-TEST_P(LineListViewScrolling, KeyMovesTheFirstLineShown) {
+TEST_P(LineListViewScrolling, KeyMovesTheCaretAndBringsItIntoSight) {
     const ScrollCase& c = GetParam();
     LineList list(numberedLines(1000));
     LineListView view(list);
     showAt(view, QSize(200, 300));
     const int fit = linesThatFit(view);
     view.verticalScrollBar()->setValue(100);
+    view.setCaretLine(100);
+    ASSERT_EQ(view.firstVisibleLine(), 100);
     QTest::keyClick(&view, c.key, c.modifiers);
+    EXPECT_EQ(view.caretLine(), c.caret(fit));
     EXPECT_EQ(view.firstVisibleLine(), c.first(fit));
     EXPECT_EQ(drawnLines(view).front(), c.first(fit));
+    EXPECT_TRUE(view.isLineInSight(view.caretLine()));
+    EXPECT_FALSE(view.selectedLines());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, LineListViewScrolling,
     testing::Values(
-        ScrollCase{"Down", Qt::Key_Down, Qt::NoModifier, [](int) { return 101; }},
-        ScrollCase{"Up", Qt::Key_Up, Qt::NoModifier, [](int) { return 99; }},
-        ScrollCase{"PageDown", Qt::Key_PageDown, Qt::NoModifier, [](int fit) { return 100 + fit; }},
-        ScrollCase{"PageUp", Qt::Key_PageUp, Qt::NoModifier, [](int fit) { return 100 - fit; }},
-        ScrollCase{"Home", Qt::Key_Home, Qt::NoModifier, [](int) { return 0; }},
-        ScrollCase{"CtrlHome", Qt::Key_Home, Qt::ControlModifier, [](int) { return 0; }},
-        ScrollCase{"End", Qt::Key_End, Qt::NoModifier, [](int fit) { return 1000 - fit; }},
-        ScrollCase{"CtrlEnd", Qt::Key_End, Qt::ControlModifier,
+        // Within the page the caret moves and nothing scrolls.
+        ScrollCase{"Down", Qt::Key_Down, Qt::NoModifier, [](int) { return 101; },
+                   [](int) { return 100; }},
+        ScrollCase{"Up", Qt::Key_Up, Qt::NoModifier, [](int) { return 99; },
+                   [](int) { return 99; }},
+        ScrollCase{"PageDown", Qt::Key_PageDown, Qt::NoModifier, [](int fit) { return 100 + fit; },
+                   [](int fit) { return 100 + fit; }},
+        ScrollCase{"PageUp", Qt::Key_PageUp, Qt::NoModifier, [](int fit) { return 100 - fit; },
+                   [](int fit) { return 100 - fit; }},
+        ScrollCase{"Home", Qt::Key_Home, Qt::NoModifier, [](int) { return 0; },
+                   [](int) { return 0; }},
+        ScrollCase{"CtrlHome", Qt::Key_Home, Qt::ControlModifier, [](int) { return 0; },
+                   [](int) { return 0; }},
+        ScrollCase{"End", Qt::Key_End, Qt::NoModifier, [](int) { return 999; },
+                   [](int fit) { return 1000 - fit; }},
+        ScrollCase{"CtrlEnd", Qt::Key_End, Qt::ControlModifier, [](int) { return 999; },
                    [](int fit) { return 1000 - fit; }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Past the last line in sight the caret takes the box one line further.
+TEST(LineListView, DownFromTheLastLineInSightScrollsByOneLine) {
+    LineList list(numberedLines(1000));
+    LineListView view(list);
+    showAt(view, QSize(200, 300));
+    const int fit = linesThatFit(view);
+    view.setCaretLine(fit - 1);
+    ASSERT_EQ(view.firstVisibleLine(), 0);
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(view.caretLine(), fit);
+    EXPECT_EQ(view.firstVisibleLine(), 1);
+    // Shift with the arrows selects from where the caret was.
+    QTest::keyClick(&view, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(&view, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(view.selectedLines(), std::optional(std::pair(fit, fit + 2)));
+}
+
+// Copying leaves out the padding after the last written line, not an empty line between two.
+TEST(LineListView, CopyLeavesOutTheEmptyLinesAfterWhatIsWritten) {
+    LineList day(LineList::emptyLines(216, crlf({"2", "0:10:00", "", "0:45:00"})));
+    LineListView view(day);
+    showAt(view, QSize(200, 300));
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(clipboardAfterCopy(view), QStringLiteral("2\n0:10:00\n\n0:45:00"));
+    view.selectLines(1, 10);
+    EXPECT_EQ(clipboardAfterCopy(view), QStringLiteral("0:10:00\n\n0:45:00"));
+    // What is selected stays selected as it was, padding and all.
+    EXPECT_EQ(view.selectedText(),
+              QStringLiteral("0:10:00\n\n0:45:00") + QString(7, QLatin1Char('\n')));
+}
 
 TEST(LineListView, WheelNotchScrollsTheDesktopsLinesPerNotch) {
     LineList list(numberedLines(1000));
@@ -198,8 +245,9 @@ TEST(LineListView, ChangeKeepsTheUsersPlaceAndSelection) {
     LineList list(numberedLines(1000));
     LineListView view(list);
     showAt(view, QSize(200, 300));
-    view.verticalScrollBar()->setValue(499);
-    QTest::keyClick(&view, Qt::Key_Down);
+    view.verticalScrollBar()->setValue(501);
+    view.setCaretLine(501);
+    QTest::keyClick(&view, Qt::Key_Up);
     ASSERT_EQ(view.firstVisibleLine(), 500);
     drag(view, pointOf(view, 505), pointOf(view, 507));
     ASSERT_EQ(view.selectedText(), QStringLiteral("line 505\nline 506\nline 507"));

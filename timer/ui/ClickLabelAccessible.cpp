@@ -28,9 +28,11 @@ void ClickLabelAccessible::doAction(const QString& actionName) {
         QAccessibleWidget::doAction(actionName);
 }
 
+// As a push button without a mnemonic: one empty binding, no key of its own. Space and Return
+// press whatever has the focus, and a screen reader would announce them as the label's shortcut.
 QStringList ClickLabelAccessible::keyBindingsForAction(const QString& actionName) const {
     if (actionName == pressAction())
-        return {QStringLiteral("Space"), QStringLiteral("Return")};
+        return {QString()};
     return QAccessibleWidget::keyBindingsForAction(actionName);
 }
 

@@ -1,5 +1,6 @@
 #include "LabelledEdit.h"
 
+#include "platform/AccessibleSecrets.h"
 #include "platform/Fonts.h"
 
 #include <QLabel>
@@ -24,6 +25,7 @@ LabelledEdit::LabelledEdit(const char* name, const QString& caption, QPoint plac
         setEchoMode(QLineEdit::Password);
         // The mask character is the style's; fix it to '*' whatever the style.
         setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+        platform::keepSecretFromAssistiveTechnology(this);
     }
     caption_->adjustSize();
     caption_->move(place.x(), place.y() - CaptionGap - caption_->height());

@@ -1,7 +1,8 @@
 // A one-line edit box with its caption label just above it, as the settings and password
 // windows lay them out: the box 129 × 21 pixels with its text in bold, the caption in the
 // window's font 3 pixels above, and the caption naming the box for assistive technology (it is
-// the caption's buddy). A masked box shows each character as '*', whatever the style.
+// the caption's buddy). A masked box shows each character as '*', whatever the style, and gives
+// assistive technology only the mask, never what was typed.
 #pragma once
 
 #include <QLineEdit>

@@ -131,11 +131,11 @@ QString LineListAccessible::attributes(int offset, int* startOffset, int* endOff
 }
 
 int LineListAccessible::cursorPosition() const {
-    return lineStart(view()->firstVisibleLine());
+    return lineStart(view()->caretLine());
 }
 
 void LineListAccessible::setCursorPosition(int position) {
-    view()->setFirstVisibleLine(lineAt(position));
+    view()->setCaretLine(lineAt(position));
 }
 
 void LineListAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {

@@ -1,6 +1,6 @@
 // What assistive technology reads of a LineListView: read-only text of many lines, the whole
-// text or a line, a word or a character at a time; the first line in sight as the caret, so that
-// moving it scrolls the box; the whole-line selection. Offsets count the characters of the lines
+// text or a line, a word or a character at a time; the box's caret, which moving brings into
+// sight; the whole-line selection. Offsets count the characters of the lines
 // joined by '\n', as LineList::displayText() has them; only the lines asked for are decoded.
 #pragma once
 

@@ -48,7 +48,6 @@ LineListView::LineListView(const LineList& list, QWidget* parent)
         if (bar->sliderPosition() != bar->value())
             placeChangedByUser(bar->sliderPosition());
     });
-    connect(bar, &QScrollBar::valueChanged, this, &LineListView::tellCaretMoved);
     connect(&list_, &LineList::changed, this, &LineListView::followChange);
     updateScrollRange();
 }
@@ -67,6 +66,7 @@ void LineListView::followChange() {
         anchor_ = reached_ = -1;
     else
         reached_ = std::min(reached_, count - 1);
+    caretLine_ = std::clamp(caretLine_, 0, std::max(0, count - 1));
     updateScrollRange();
     viewport()->update();
     if (!change)
@@ -316,9 +316,47 @@ void LineListView::selectAll() {
     selectLines(0, list_.lineCount() - 1);
 }
 
+QString LineListView::copiedText() const {
+    auto lines = selectedLines();
+    if (!lines)
+        return {};
+    while (lines->second >= lines->first && list_.displayLine(lines->second).isEmpty())
+        --lines->second;
+    QStringList texts;
+    for (int line = lines->first; line <= lines->second; ++line)
+        texts.append(list_.displayLine(line));
+    return texts.join(QLatin1Char('\n'));
+}
+
 void LineListView::copy() const {
     if (anchor_ >= 0)
-        QGuiApplication::clipboard()->setText(selectedText());
+        QGuiApplication::clipboard()->setText(copiedText());
+}
+
+void LineListView::setCaretLine(int line) {
+    moveCaret(line, false);
+}
+
+void LineListView::moveCaret(int line, bool extend, bool tell) {
+    const int count = list_.lineCount();
+    const int to = std::clamp(line, 0, std::max(0, count - 1));
+    const int from = std::exchange(caretLine_, to);
+    if (extend && count > 0)
+        setSelection(anchor_ >= 0 ? anchor_ : from, to);
+    bringCaretIntoSight();
+    if (from != to) {
+        viewport()->update();
+        if (tell)
+            tellCaretMoved();
+    }
+}
+
+void LineListView::bringCaretIntoSight() {
+    ensureScrollRange();
+    if (list_.lineCount() == 0 || isLineInSight(caretLine_))
+        return;
+    scrollByUser(caretLine_ < firstVisibleLine() ? caretLine_
+                                                 : firstLineShowingAtBottom(caretLine_));
 }
 
 void LineListView::scrollByUser(int first) {
@@ -351,8 +389,7 @@ void LineListView::tellTextChanged(const LineChange& change) {
 void LineListView::tellCaretMoved() {
     if (!QAccessible::isActive())
         return;
-    QAccessibleTextCursorEvent event(this,
-                                     static_cast<int>(list_.displayOffset(firstVisibleLine())));
+    QAccessibleTextCursorEvent event(this, static_cast<int>(list_.displayOffset(caretLine_)));
     QAccessible::updateAccessibility(&event);
 }
 
@@ -374,6 +411,12 @@ void LineListView::paintEvent(QPaintEvent*) {
                              selection.background);
         painter.setPen(selected ? selection.text : colours.color(QPalette::Text));
         layout.draw(&painter, QPointF(0, row.top));
+        if (row.line == caretLine_ && hasFocus() && layout.lineCount() > 0) {
+            const QTextLine first = layout.lineAt(0);
+            const qreal x = first.cursorToX(0);
+            painter.fillRect(QRectF(x, row.top + first.y(), 1, first.height()),
+                             colours.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        }
     });
 }
 
@@ -410,7 +453,6 @@ void LineListView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     ensureScrollRange();
-    const int first = firstVisibleLine();
     // A page is the lines wholly in sight, so that the last of them stays in sight.
     const auto page = [this] {
         const std::vector<Row> rows = visibleRows();
@@ -419,30 +461,52 @@ void LineListView::keyPressEvent(QKeyEvent* event) {
                                          [bottom](const Row& row) { return row.bottom <= bottom; });
         return std::max(1, static_cast<int>(whole));
     };
+    const bool extend = event->modifiers() & Qt::ShiftModifier;
     switch (event->key()) {
     case Qt::Key_Up:
-        scrollByUser(first - 1);
+        moveCaret(caretLine_ - 1, extend);
         break;
     case Qt::Key_Down:
-        scrollByUser(first + 1);
+        moveCaret(caretLine_ + 1, extend);
         break;
-    case Qt::Key_PageUp:
-        scrollByUser(first - page());
+    case Qt::Key_PageUp: {
+        const int step = page();
+        scrollByUser(firstVisibleLine() - step);
+        moveCaret(caretLine_ - step, extend);
         break;
-    case Qt::Key_PageDown:
-        scrollByUser(first + page());
+    }
+    case Qt::Key_PageDown: {
+        const int step = page();
+        scrollByUser(firstVisibleLine() + step);
+        moveCaret(caretLine_ + step, extend);
         break;
+    }
     case Qt::Key_Home:
-        scrollByUser(0);
+        moveCaret(0, extend);
         break;
     case Qt::Key_End:
-        scrollByUser(verticalScrollBar()->maximum());
+        moveCaret(list_.lineCount() - 1, extend);
         break;
     default:
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
     event->accept();
+}
+
+void LineListView::focusInEvent(QFocusEvent* event) {
+    // The caret comes to where the reader looks when it was left out of sight. Not told as a
+    // move: the focus coming here tells where the caret is, and a move told before it would
+    // make a screen reader take the box as focused already and keep silent about the focus.
+    if (onScreen() && list_.lineCount() > 0 && !isLineInSight(caretLine_))
+        moveCaret(firstVisibleLine(), false, false);
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void LineListView::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
 }
 
 void LineListView::mousePressEvent(QMouseEvent* event) {

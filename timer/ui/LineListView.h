@@ -9,8 +9,12 @@
 // is brought into sight once the change is over (a Stop writes its total and then the count in
 // line 0: the total is what is shown), unless the user has scrolled the box away from where the
 // program writes; scrolling back to the line last written makes the box follow again.
-// Assistive technology reads the box as read-only text (LineListAccessible): the first line in
-// sight is its caret, and each change is told as the lines removed and the lines inserted.
+// It has a caret, as a read-only text box that is selectable by keyboard: at the start of a line,
+// moved line by line by the arrow keys (a page by Page Up/Down, to the ends by Home/End; with
+// Shift they select), brought into sight when it moves, and drawn while the box has the focus.
+// Assistive technology reads the box as read-only text (LineListAccessible) with that caret, told
+// each time it moves, and each change told as the lines removed and the lines inserted. Copying
+// leaves out the empty lines after the last written line of the selection (a history's padding).
 // Until its window is on screen the box lays nothing out: the first layout of a program loads
 // its fonts, which a window on its way to the screen should not wait for. The scroll range and
 // the written line's place are worked out at the first paint, or at the first scroll.
@@ -59,6 +63,13 @@ public:
     void clearSelection();
     void selectAll();
     void copy() const;
+    // The selected lines as copied: without the empty lines at the end.
+    QString copiedText() const;
+
+    // The line the caret is at, the first at the start.
+    int caretLine() const { return caretLine_; }
+    // Moves the caret to the line (within the lines) and brings it into sight.
+    void setCaretLine(int line);
 
     // Where a character of a line in sight is drawn, in viewport coordinates; empty for a line
     // out of sight.
@@ -73,6 +84,8 @@ protected:
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -116,6 +129,10 @@ private:
     bool isSelected(int line) const;
     void tellTextChanged(const LineChange& change);
     void tellCaretMoved();
+    // Moves the caret, extending the selection from where it was when extend is set, and tells
+    // assistive technology unless tell is false.
+    void moveCaret(int line, bool extend, bool tell = true);
+    void bringCaretIntoSight();
 
     const LineList& list_;
     // The list's text as last shown, to find what a change changed.
@@ -127,6 +144,7 @@ private:
     // The line written last, and the one to bring into sight when this turn's changes are over.
     int lastWritten_ = -1;
     int toShow_ = -1;
+    int caretLine_ = 0;
     // Whether the place shown is the user's rather than where the program writes.
     bool placeIsUsers_ = false;
     // Whether the scroll range is still to be worked out for the list and size of now.

@@ -12,14 +12,18 @@
 #include "platform/FocusedButton.h"
 #include "platform/Fonts.h"
 #include "platform/LayoutColours.h"
+#include "platform/SpokenNotice.h"
 #include "platform/ToolWindow.h"
+#include "platform/WindowFront.h"
 #include "platform/WorkArea.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <utility>
 
 namespace timer {
 
@@ -36,15 +40,15 @@ QString shown(std::string_view bytes) {
 
 const QString TotalCaption = QStringLiteral("Общая работа:");
 
-// description: what the button does, for assistive technology where its text does not say.
+// spokenName: what the button does, for assistive technology where its text does not say.
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, QRect geometry,
-                        const QFont& font, const QString& description = {}) {
+                        const QFont& font, const QString& spokenName = {}) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(geometry);
     button->setFont(font);
     button->setCursor(Qt::PointingHandCursor);
-    button->setAccessibleDescription(description);
+    button->setAccessibleName(spokenName);
     return button;
 }
 
@@ -128,7 +132,8 @@ void MainWindow::buildControls() {
     totalCaption->setObjectName(QStringLiteral("totalCaption"));
     totalCaption->setGeometry(24, 3, 90, 13);
     totalCaption->setCursor(Qt::PointingHandCursor);
-    totalCaption->setBuddy(todayTotalButton_);
+    // Not the total's buddy: the total's name holds the caption, which a screen reader would
+    // otherwise say twice, the label's and the name's.
 
     settingsButton_ = makeButton(this, "settingsButton", QStringLiteral("O"), {320, 32, 17, 17},
                                  font, QStringLiteral("Настройки"));
@@ -147,6 +152,11 @@ void MainWindow::buildControls() {
     QWidget::setTabOrder(clearDayButton_, settingsButton_);
     QWidget::setTabOrder(settingsButton_, informationButton_);
     QWidget::setTabOrder(informationButton_, uninstallButton_);
+
+    frontTypingGuard_ = new platform::FrontTypingGuard(this);
+    // Under the lamp, which covers it.
+    dayNotice_ = new platform::SpokenNotice(this, {4, 20});
+    dayNotice_->setObjectName(QStringLiteral("dayNotice"));
 }
 
 void MainWindow::connectControls() {
@@ -167,6 +177,9 @@ void MainWindow::connectControls() {
 }
 
 void MainWindow::showWorkDay() {
+    QWidget* const focusWas = isVisible() ? focusWidget() : nullptr;
+    const bool wasRunning = std::exchange(shownRunning_, workDay_.running());
+    const QString totalWas = todayTotalButton_->text();
     runningLamp_->setRunning(workDay_.running());
     stopButton_->setVisible(workDay_.stopOffered());
     // Start stays out of reach, by mouse and keyboard, while Stop is offered.
@@ -179,6 +192,25 @@ void MainWindow::showWorkDay() {
     }
     if (!workDay_.dateShown().empty())
         statusPanels_->setPanelText(DatePanel, shown(workDay_.dateShown()));
+    if (isVisible() && !totalWas.isEmpty() &&
+        (wasRunning != workDay_.running() || totalWas != total))
+        tellChangeLater(focusWas);
+}
+
+// A screen reader speaks the changes of the focused control and nothing else. What the day's
+// changes from elsewhere (the tray, the command line, "C") bring, the session's state and the
+// total, is told as a notice once the change is over; a change that moved the focus of the active
+// window (Start or Stop hidden under it) is told by the focus that came.
+void MainWindow::tellChangeLater(QWidget* focused) {
+    newsFocus_ = focused;
+    QMetaObject::invokeMethod(this, &MainWindow::tellChange, Qt::QueuedConnection);
+}
+
+void MainWindow::tellChange() {
+    if (isActiveWindow() && focusWidget() != newsFocus_)
+        return;
+    dayNotice_->tell(runningLamp_->accessibleName() + QStringLiteral(". ") +
+                     todayTotalButton_->accessibleName());
 }
 
 void MainWindow::showClock() {
@@ -186,11 +218,13 @@ void MainWindow::showClock() {
     setWindowTitle(shown(CaptionPrefix + workDay_.clockText() + " * "));
 }
 
-// Hidden and shown again, so that window managers that keep a window's place in the stack
-// bring it up, then kept above the others until the mouse moves over it.
+// Raised and kept above the others until the mouse moves over it, without taking the keyboard
+// from the window the user types into: the window is not hidden and shown, nor made anew, so it
+// keeps its focused control for when the user comes to it.
 void MainWindow::bringToFront() {
-    hide();
-    show();
+    if (!isActiveWindow())
+        frontTypingGuard_->arm();
+    platform::showInFrontWithoutFocus(this);
     setStayOnTop(true);
 }
 
@@ -205,12 +239,7 @@ void MainWindow::setStayOnTop(bool on) {
     if (on == stayOnTop_)
         return;
     stayOnTop_ = on;
-    const QPoint place = pos();
-    const bool visible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    move(place);
-    if (visible)
-        show();
+    platform::keepAbove(this, on);
 }
 
 void MainWindow::mouseMoveEvent(QMouseEvent* event) {

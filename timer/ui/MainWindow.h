@@ -8,10 +8,16 @@
 
 #include "WorkDay.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
 class QPushButton;
+
+namespace platform {
+class FrontTypingGuard;
+class SpokenNotice;
+} // namespace platform
 
 namespace timer {
 
@@ -54,6 +60,9 @@ private:
     void showClock();
     void bringToFront();
     void setStayOnTop(bool on);
+    // focused: the control that had the focus before the change.
+    void tellChangeLater(QWidget* focused);
+    void tellChange();
 
     WorkDay& workDay_;
     std::function<bool()> closeHandler_;
@@ -70,6 +79,11 @@ private:
     QPushButton* uninstallButton_ = nullptr;
 
     bool stayOnTop_ = false;
+    bool shownRunning_ = false;
+    platform::FrontTypingGuard* frontTypingGuard_ = nullptr;
+    platform::SpokenNotice* dayNotice_ = nullptr;
+    // The control focused when the day changed.
+    QPointer<QWidget> newsFocus_;
 };
 
 } // namespace timer

@@ -49,6 +49,10 @@ const Notice& noticeFor(Attention reason) {
 ReminderNotifier::ReminderNotifier(const QDBusConnection& bus, QObject* parent)
     : QObject(parent), bus_(bus), connected_(bus.isConnected()) {}
 
+void ReminderNotifier::follow(const WorkDay& workDay) {
+    connect(&workDay, &WorkDay::attentionDue, this, &ReminderNotifier::remind);
+}
+
 void ReminderNotifier::remind(WorkDay::Attention reason) {
     if (!connected_)
         return;

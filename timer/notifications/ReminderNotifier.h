@@ -22,6 +22,9 @@ public:
     // A connection that is not connected (no session bus) leaves the notifier silent for good.
     explicit ReminderNotifier(const QDBusConnection& bus, QObject* parent = nullptr);
 
+    // From now on each reason the work day gives (WorkDay::attentionDue) is reminded of.
+    void follow(const WorkDay& workDay);
+
     // Gathers a reason of the running tick; the first one queues the sending for after the tick.
     void remind(WorkDay::Attention reason);
 

@@ -66,7 +66,7 @@ int TimerApp::run() {
 }
 
 TimerApp::Startup TimerApp::start() {
-    // The program ends only by the ways of this class. The main window is a tool window, which
+    // The program ends only by the ways of TimerEndings. The main window is a tool window, which
     // Qt does not count as a primary window, so closing an error box would otherwise count as
     // closing the last window and end the program without its close handler.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -175,12 +175,7 @@ void TimerApp::buildDesktopAdditions() {
     reminderNotifier_->follow(workDay_);
     sleepWatch_ = std::make_unique<SleepWatch>(workDay_);
     sleepNotifier_ = std::make_unique<SleepNotifier>(QDBusConnection::sessionBus());
-    connect(sleepWatch_.get(), &SleepWatch::offerChanged, this, [this] {
-        if (const auto offer = sleepWatch_->offer())
-            sleepNotifier_->offer(*offer);
-        else
-            sleepNotifier_->withdraw();
-    });
+    sleepNotifier_->follow(*sleepWatch_);
     connect(sleepNotifier_.get(), &SleepNotifier::leaveOutChosen, sleepWatch_.get(), [this] {
         if (!uninstallerWait_.waiting())
             sleepWatch_->leaveOut();

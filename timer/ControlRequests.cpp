@@ -30,7 +30,7 @@ ControlRequests::ControlRequests(platform::RequestServer& server, WorkDay& workD
                                  std::function<void()> showMainWindow, QObject* parent)
     : QObject(parent), workDay_(workDay), endings_(endings), uninstallerWait_(uninstallerWait),
       showMainWindow_(std::move(showMainWindow)) {
-    // A command whose caller gave up waiting is not carried out behind its back.
+    // The command line waits for its answer (platform::RequestServer::Sender::Waits).
     for (const Request request : requests::AllRequests)
         server.take(
             requests::lineOf(request), [this, request] { return take(request); },

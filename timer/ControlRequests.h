@@ -2,10 +2,9 @@
 // quit (TimerEndings), raise, and the command line's start, stop, toggle and status, which act
 // once start-up is done and are refused while the timer ends or its close runs. While the
 // uninstaller runs, a command is refused at once, its caller told so, and is never carried out
-// later; a raise is taken when the wait is over. A command whose caller gave up waiting for its
-// answer is not carried out either (platform::RequestServer). A command that fails answers its
-// caller with the message and shows it in the error box, one such box at a time: while one is
-// open, a further failure is only answered.
+// later; a raise is taken when the wait is over. A command that fails answers its caller with the
+// message and shows it in the error box, one such box at a time: while one is open, a further
+// failure is only answered.
 #pragma once
 
 #include "WorkDay.h"

@@ -28,8 +28,7 @@ public:
     bool take();
     // Why the title could not be made sure of; the timer cannot then keep a second copy out.
     const std::optional<platform::Error>& failure() const { return lock_.failure(); }
-    // Said while the main window's close saves and shows its boxes, so that a second start waits
-    // for the end rather than bringing forward a timer about to end; unsaid when the close fails.
+    // Whether this timer says it is closing (TimerEndings::close).
     void setClosing(bool closing) { lock_.setClosing(closing); }
 
 private:

@@ -12,7 +12,7 @@
 //   a quit request or the session's end during start-up ends the timer as soon as start-up is
 //     back from its box, without saving: nothing has been recorded yet.
 // While the uninstaller runs, a quit request and the session's end or save request wait for the
-// end of the wait and are then taken, the quit or the end before anything else.
+// end of the wait; a quit request then wins over the session's end.
 // The log is standard error, one "VAROZ: ..." line per message; what could not be saved over a
 // file kept for repair goes to a recovery file beside it (WorkDay::saveAll) whatever the way.
 #pragma once

@@ -1,8 +1,9 @@
-// The timer's life from its start to its end, in one place. Start-up runs in this order:
+// The timer's parts, built and connected in the order of its start-up:
 //   the one-copy check (SingleInstance): a second start asks the running timer to come to the
 //     front and ends, before it opens a sound or a file;
 //   the requests of other programs (ControlRequests) and of the user's session (save, end:
 //     TimerEndings), taken from here on, also while a start-up box is open;
+//   from an installed tree, the user's installation folder and the access password (FirstStart);
 //   the sound output and the ten sounds (one that cannot be opened is the fatal "Application
 //     Error": exit code 1, no window);
 //   the second tick and the main window; the work day loaded (day history and settings, which
@@ -18,9 +19,8 @@
 // in memory. What each shows is read at start-up all the same, so a window built late shows what
 // one built at start-up would: the settings as they were loaded, the all-time history as it is
 // now, the information text as it was read.
-// The ways the timer ends and what each saves are TimerEndings'; the requests of other programs
-// are ControlRequests'; the wait for the uninstaller is UninstallerWait's, with the windows
-// acting on nothing meanwhile (InertWindows).
+// How the timer ends and what each way saves is TimerEndings'; what other programs ask of it,
+// ControlRequests'; the wait for the uninstaller, UninstallerWait's.
 #pragma once
 
 #include "LineList.h"

@@ -1,12 +1,9 @@
-// The timer's life from its start to its end, in one place. Start-up runs in this order:
-//   the one-copy check: a second start asks the running timer to come to the front and ends,
-//     before it opens a sound or a file; a timer that is closing is not asked, and a start
-//     meanwhile waits up to ten seconds for it to end and then runs, or for its close to fail
-//     and then brings it forward; otherwise it tells in the standard error box that the timer
-//     is closing and ends;
-//   the requests of other programs (quit, raise, and the command line's start, stop, toggle and
-//     status, answered once start-up is done) and of the user's session (save, end), taken
-//     from here on, also while a start-up box is open;
+// The timer's parts, built and connected in the order of its start-up:
+//   the one-copy check (SingleInstance): a second start asks the running timer to come to the
+//     front and ends, before it opens a sound or a file;
+//   the requests of other programs (ControlRequests) and of the user's session (save, end:
+//     TimerEndings), taken from here on, also while a start-up box is open;
+//   from an installed tree, the user's installation folder and the access password (FirstStart);
 //   the sound output and the ten sounds (one that cannot be opened is the fatal "Application
 //     Error": exit code 1, no window);
 //   the second tick and the main window; the work day loaded (day history and settings, which
@@ -22,62 +19,39 @@
 // in memory. What each shows is read at start-up all the same, so a window built late shows what
 // one built at start-up would: the settings as they were loaded, the all-time history as it is
 // now, the information text as it was read.
-// The program ends in one of four ways, each with its own rule:
-//   the main window's close saves, and tells in boxes what went wrong; a save that fails keeps
-//     the window open; while the close runs, the one-copy lock says the timer is closing, so
-//     that a second start waits for it rather than bringing it forward;
-//   a quit request (from the uninstaller) saves nothing: the files are about to be removed; one
-//     that comes while the close's boxes are open ends the timer as soon as the box in front
-//     returns, which is at once, with nothing more saved or shown;
-//   the session's end (SIGTERM, SIGHUP, SIGINT, or the session manager ending the session, on
-//     which Qt would otherwise close the windows) saves, and tells the log what went wrong,
-//     without a box and without refusing: the timer never holds up the end of the session;
-//   a quit request or the session's end during start-up ends the timer as soon as start-up is
-//     back from its box, without saving: nothing has been recorded yet.
-// While "U" waits for the uninstaller, the timer acts on nothing: no tick (the clock stands
-// still), no click, no command; its windows still paint and answer assistive technology, and
-// input that comes meanwhile is dropped (InertWindows). A command of the command line is refused
-// at once, its caller told so, and is never carried out later. A quit request, a raise request
-// and the session's end or save request wait for the end of the wait and are then taken, the
-// quit or the end before anything else. A command whose caller gave up waiting for its answer
-// is not carried out either (platform::RequestServer).
-// A command that fails answers its caller with the message and shows it in the error box, one
-// such box at a time: while one is open, a further failure is only answered.
-// The log is standard error, one "VAROZ: ..." line per message; what could not be saved over a
-// file kept for repair goes to a recovery file beside it (WorkDay::saveAll) whatever the way.
+// How the timer ends and what each way saves is TimerEndings'; what other programs ask of it,
+// ControlRequests'; the wait for the uninstaller, UninstallerWait's.
 #pragma once
 
 #include "LineList.h"
 #include "TimerCommandLine.h"
+#include "UninstallerWait.h"
 #include "WorkDay.h"
-#include "common/TimerRequests.h"
 
 #include <QObject>
 #include <functional>
 #include <memory>
-#include <optional>
-#include <string>
-#include <vector>
 
 namespace platform {
 class LoginManager;
 class RequestServer;
 class SecondTimer;
-class SessionEnd;
-class SingleInstanceLock;
 class SoundOutput;
 } // namespace platform
 
 namespace timer {
 
 class AfterFirstShown;
+class ControlRequests;
 class HistoryWindow;
 class InformationWindow;
 class MainWindow;
 class ReminderNotifier;
 class SettingsWindow;
+class SingleInstance;
 class SleepNotifier;
 class SleepWatch;
+class TimerEndings;
 class TimerSounds;
 class TrayIcon;
 
@@ -103,7 +77,7 @@ public:
     Startup start();
 
     // Whether the timer is ending: nothing more is saved, shown or ticked.
-    bool ending() const { return stage_ == Stage::Ending; }
+    bool ending() const;
 
     // What start-up made; the windows only while Running. A secondary window is built, hidden,
     // when it is first asked for.
@@ -129,13 +103,6 @@ public:
     void showInformation();
 
 private:
-    enum class Stage { Starting, Running, Ending };
-    // Where a save tells what went wrong: in boxes when the user closed the window and waits
-    // for the outcome, otherwise in the log.
-    enum class Report { InBoxes, ToLog };
-
-    bool takeTitleFromRunningTimer();
-    void takeRequests();
     void openSounds();
     void buildMainWindow();
     void buildSettingsWindow();
@@ -145,30 +112,19 @@ private:
     void startReport();
     bool startupStep(const std::function<void()>& step);
     Startup endStartup();
-    void endDuringStartup();
 
     void tick();
-    std::optional<std::string> takeRequest(common::timer_requests::Request request);
-    void takeQuitRequest();
-    void takeRaiseRequest();
-    std::string answerCommand(common::timer_requests::Request request);
-    void saveForSession();
-    void endWithSession();
-    bool closeMainWindow();
     void runUninstaller();
-    void takeWhatCameDuringTheWait();
-    std::optional<std::string> refuseDuringTheWait(common::timer_requests::Request request);
-    void showCommandFailure(std::string message);
-    bool save(const std::function<std::vector<std::string>()>& saving, Report report);
-    void finish();
+    bool takeWhatCameDuringTheWait();
 
     TimerOptions options_;
-    Stage stage_ = Stage::Starting;
     WorkDay workDay_;
     LineList readMe_;
-    std::unique_ptr<platform::SingleInstanceLock> lock_;
-    std::unique_ptr<platform::RequestServer> requests_;
-    std::unique_ptr<platform::SessionEnd> sessionEnd_;
+    UninstallerWait uninstallerWait_;
+    std::unique_ptr<SingleInstance> instance_;
+    std::unique_ptr<platform::RequestServer> requestServer_;
+    std::unique_ptr<TimerEndings> endings_;
+    std::unique_ptr<ControlRequests> requests_;
     std::unique_ptr<platform::SoundOutput> soundOutput_;
     std::unique_ptr<ReminderNotifier> reminderNotifier_;
     std::unique_ptr<TimerSounds> sounds_;
@@ -183,22 +139,6 @@ private:
     std::unique_ptr<TrayIcon> trayIcon_;
     std::unique_ptr<AfterFirstShown> desktopAdditionsDue_;
     bool tickErrorShown_ = false;
-    // The main window's close is saving or showing its boxes.
-    bool closing_ = false;
-    // "U" waits for the uninstaller: nothing is acted on meanwhile.
-    bool waitingForUninstaller_ = false;
-    // What came during the wait, taken once it is over.
-    struct AfterTheWait {
-        enum class End { None, Quit, Session };
-        End end = End::None;
-        bool raise = false;
-        bool save = false;
-        // The box of a command that failed just before the wait.
-        std::optional<std::string> commandFailure;
-    };
-    AfterTheWait afterTheWait_;
-    // The error box of a failed command is open or about to open.
-    bool commandBoxDue_ = false;
 };
 
 } // namespace timer

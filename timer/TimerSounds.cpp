@@ -10,4 +10,8 @@ TimerSounds::TimerSounds(platform::SoundOutput& output) {
         players_.push_back(std::make_unique<platform::SoundPlayer>(output, file));
 }
 
+void TimerSounds::follow(const WorkDay& workDay) {
+    connect(&workDay, &WorkDay::soundDue, this, &TimerSounds::play);
+}
+
 } // namespace timer

@@ -1,19 +1,26 @@
 // The ten recordings opened as players on the program's sound output, in the order of
-// TimerSound. They are opened at start-up, before the main window is built: a recording that
-// cannot be opened throws platform::SoundError, and the program cannot start.
+// TimerSound, playing each sound the work day asks for. They are opened at start-up, before the
+// main window is built: a recording that cannot be opened throws platform::SoundError, and the
+// program cannot start.
 #pragma once
 
 #include "TimerSound.h"
+#include "WorkDay.h"
 #include "platform/Sound.h"
+
+#include <QObject>
 
 #include <memory>
 #include <vector>
 
 namespace timer {
 
-class TimerSounds {
+class TimerSounds : public QObject {
 public:
     explicit TimerSounds(platform::SoundOutput& output);
+
+    // From now on each sound the work day asks for is played (WorkDay::soundDue).
+    void follow(const WorkDay& workDay);
 
     void play(TimerSound sound) { player(sound).play(); }
     platform::SoundPlayer& player(TimerSound sound) {

@@ -16,8 +16,9 @@ QString endpointTargetProgram() {
 
 EndpointTarget::EndpointTarget(const QString& title, Copies copies) {
     process_.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-    const QString mode =
-        copies == Copies::OnlyOne ? QStringLiteral("sole") : QStringLiteral("listen");
+    const QString mode = copies == Copies::OnlyOne          ? QStringLiteral("sole")
+                         : copies == Copies::OnlyOneClosing ? QStringLiteral("closing")
+                                                            : QStringLiteral("listen");
     process_.start(endpointTargetProgram(), {mode, title});
     started_ = process_.waitForStarted(StartLimitMs);
 }

@@ -11,8 +11,8 @@ namespace endpoint_testing {
 class EndpointTarget {
 public:
     // How the target keeps its endpoint: beside others of its title, or holding the one-copy
-    // lock of the title.
-    enum class Copies { Many, OnlyOne };
+    // lock of the title, or holding it and saying it is closing.
+    enum class Copies { Many, OnlyOne, OnlyOneClosing };
 
     explicit EndpointTarget(const QString& title, Copies copies = Copies::Many);
     ~EndpointTarget();

@@ -5,6 +5,7 @@
 //   EndpointTarget sole <title>    the same as the only program of the title, holding its
 //                                  one-copy lock; when another one holds it, prints "another"
 //                                  and ends with exit code 0;
+//   EndpointTarget closing <title> the same as sole, saying beside the lock that it is closing;
 //   EndpointTarget post <title>    asks a program with the title to quit; exit code 0 when one
 //                                  took the request, 1 when none did;
 //   EndpointTarget raise <title>   asks it to come to the front, in the same way.
@@ -39,11 +40,11 @@ int main(int argc, char** argv) {
         return platform::RequestClient(title).post(QuitLine) ? 0 : 1;
     if (mode == "raise")
         return platform::RequestClient(title).post(RaiseLine) ? 0 : 1;
-    if (mode != "listen" && mode != "sole")
+    if (mode != "listen" && mode != "sole" && mode != "closing")
         return 2;
 
     std::optional<platform::SingleInstanceLock> lock;
-    if (mode == "sole") {
+    if (mode == "sole" || mode == "closing") {
         lock.emplace(title);
         if (lock->anotherRunning()) {
             say("another");
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
         }
         if (!lock->held())
             return 3;
+        if (mode == "closing")
+            lock->setClosing(true);
     }
     platform::RequestServer server(title);
     if (!server.isListening())

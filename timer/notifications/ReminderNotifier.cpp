@@ -55,6 +55,7 @@ ReminderNotifier::ReminderNotifier(const WorkDay& workDay, const QDBusConnection
       running_(workDay.running()) {
     if (!connected_)
         return;
+    connect(&workDay_, &WorkDay::attentionDue, this, &ReminderNotifier::remind);
     connect(&workDay_, &WorkDay::changed, this, &ReminderNotifier::takeStartOrStop);
     bus_.connect(Service, Path, Interface, QStringLiteral("NotificationClosed"), this,
                  SLOT(takeClosed(uint, uint)));

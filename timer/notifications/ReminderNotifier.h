@@ -22,7 +22,9 @@ class ReminderNotifier : public QObject {
     Q_OBJECT
 
 public:
-    // A connection that is not connected (no session bus) leaves the notifier silent for good.
+    // Reminds of each reason the work day gives (WorkDay::attentionDue) and withdraws what its
+    // Start or Stop makes stale. A connection that is not connected (no session bus) leaves the
+    // notifier silent for good.
     ReminderNotifier(const WorkDay& workDay, const QDBusConnection& bus, QObject* parent = nullptr);
 
     // Gathers a reason of the running tick; the first one queues the sending for after the tick.

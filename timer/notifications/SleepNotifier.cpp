@@ -1,5 +1,6 @@
 #include "SleepNotifier.h"
 
+#include "SleepWatch.h"
 #include "common/Identity.h"
 #include "common/TimeText.h"
 
@@ -28,6 +29,15 @@ SleepNotifier::SleepNotifier(const QDBusConnection& bus, QObject* parent)
                  SLOT(takeAction(uint, QString)));
     bus_.connect(Service, Path, Interface, QStringLiteral("NotificationClosed"), this,
                  SLOT(takeClosed(uint, uint)));
+}
+
+void SleepNotifier::follow(const SleepWatch& watch) {
+    connect(&watch, &SleepWatch::offerChanged, this, [this, &watch] {
+        if (const auto shown = watch.offer())
+            offer(*shown);
+        else
+            withdraw();
+    });
 }
 
 QString SleepNotifier::offerText(long long milliseconds) {

@@ -13,6 +13,8 @@
 
 namespace timer {
 
+class SleepWatch;
+
 class SleepNotifier : public QObject {
     Q_OBJECT
 
@@ -21,6 +23,8 @@ public:
 
     explicit SleepNotifier(const QDBusConnection& bus, QObject* parent = nullptr);
 
+    // From now on shows the watch's offer whenever it changes, and closes it when it is gone.
+    void follow(const SleepWatch& watch);
     // Shows the offer for this much time asleep.
     void offer(long long milliseconds);
     // Closes the offer shown, if any.

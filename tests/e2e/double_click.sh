@@ -35,8 +35,10 @@ for run in 2 3 4; do
     varoz --stop
     took=$(python3 -c "import math; print(math.ceil($(date +%s.%N) - $from))")
     check "--start then --stop recorded session $run" test "$(line mhf.his 0)" = "$run"
+    # Before, the 5 s break was recorded: caught whenever the commands took less than 4 s, as
+    # they do but on a machine so loaded that the test cannot tell the two apart.
     check "of no more than the $took s they took and a second, not the 5 s break before it ($(line mhf.his "$run"))" \
-        test "$(session "$run")" -le $((took + 1)) -a "$(session "$run")" -lt 5
+        test "$(session "$run")" -le $((took + 1))
 done
 close_window "$TIMER_WINDOW"
 wait_exit "$E2E_TIMER_PID"

@@ -5,21 +5,19 @@
 // It scrolls by whole lines: the vertical scroll bar's value is the first line shown, and its
 // maximum is the first line of the last full page. The user selects whole lines (press and drag,
 // Shift+click, Ctrl+A) and copies them (Ctrl+C, or the context menu), joined by '\n'.
-// A change of the list keeps the place and the selection. The line the program has just written
-// is brought into sight once the change is over (a Stop writes its total and then the count in
-// line 0: the total is what is shown), unless the user has scrolled the box away from where the
-// program writes; scrolling back to the line last written makes the box follow again.
+// A change of the list keeps the place and the selection, and brings the line the program has
+// just written into sight as WrittenLineFollow rules.
 // It has a caret, as a read-only text box that is selectable by keyboard: at the start of a line,
 // moved line by line by the arrow keys (a page by Page Up/Down, to the ends by Home/End; with
 // Shift they select), brought into sight when it moves, and drawn while the box has the focus.
 // Assistive technology reads the box as read-only text (LineListAccessible) with that caret, told
 // each time it moves, and each change told as the lines removed and the lines inserted. Copying
 // leaves out the empty lines after the last written line of the selection (a history's padding).
-// The selection and the caret are a LineSelection and the rule of following the writing a
-// WrittenLineFollow; the box shows the list's own text, and learns what a change changed from
-// the list. Until its window is on screen the box lays nothing out: the first layout of a program
-// loads its fonts, which a window on its way to the screen should not wait for. The scroll range
-// and the written line's place are worked out at the first paint, or at the first scroll.
+// The selection and the caret are a LineSelection. The box keeps no text of its own: it draws
+// the list's, and learns what a change changed from the list. Until its window is on screen the box
+// lays nothing out: the first layout of a program loads its fonts, which a window on its way to the
+// screen should not wait for. The scroll range and the written line's place are worked out at the
+// first paint, or at the first scroll.
 #pragma once
 
 #include "LineList.h"

@@ -3,7 +3,10 @@
 #include "TestSupport.h"
 #include "platform/Errors.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <vector>
 
 using namespace timer;
 
@@ -304,5 +307,84 @@ TEST(LineList, TheSameTextIsNoChange) {
     EXPECT_FALSE(lineChange(crlf({"1", "0:10:00"}), crlf({"1", "0:10:00"})).has_value());
     EXPECT_FALSE(lineChange("", "").has_value());
 }
+
+// What the list hands its views with each change: the change of its whole text, as comparing the
+// text before with the text after finds it, though the list compares only the lines it changed.
+struct HandedChangeCase {
+    const char* name;
+    std::string before;
+    std::function<void(LineList&)> change;
+    // What was written before, not handed to the test.
+    std::function<void(LineList&)> before_ = nullptr;
+};
+
+void PrintTo(const HandedChangeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class HandedChanges : public testing::TestWithParam<HandedChangeCase> {};
+
+TEST_P(HandedChanges, AreTheChangeOfTheWholeText) {
+    const HandedChangeCase& c = GetParam();
+    LineList list(c.before);
+    if (c.before_)
+        c.before_(list);
+    const std::string before = list.text();
+    std::vector<std::optional<LineChange>> handed;
+    QObject::connect(&list, &LineList::changed,
+                     [&](const std::optional<LineChange>& change) { handed.push_back(change); });
+    c.change(list);
+    ASSERT_EQ(handed.size(), 1u);
+    const std::optional<LineChange> expected = lineChange(before, list.text());
+    ASSERT_EQ(handed[0].has_value(), expected.has_value());
+    if (!expected)
+        return;
+    EXPECT_EQ(handed[0]->firstLine, expected->firstLine);
+    EXPECT_EQ(handed[0]->removedLines, expected->removedLines);
+    EXPECT_EQ(handed[0]->insertedLines, expected->insertedLines);
+    EXPECT_EQ(handed[0]->position, expected->position);
+    EXPECT_EQ(handed[0]->removed.toStdString(), expected->removed.toStdString());
+    EXPECT_EQ(handed[0]->inserted.toStdString(), expected->inserted.toStdString());
+    EXPECT_EQ(handed[0]->writtenLine, expected->writtenLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineList, HandedChanges,
+    testing::Values(HandedChangeCase{"TotalWrittenIntoPadding", crlf({"0", "", "", ""}),
+                                     [](LineList& list) { list.replaceLine(1, "0:10:00"); }},
+                    HandedChangeCase{"CountInLineZero", crlf({"0", "0:10:00", ""}),
+                                     [](LineList& list) { list.replaceLine(0, "1"); }},
+                    HandedChangeCase{"LastLine", crlf({"\xC4\xE5\xED\xFC", "x"}),
+                                     [](LineList& list) { list.replaceLine(1, "\xF3"); }},
+                    HandedChangeCase{"LineEmptied", crlf({"a", "b", "c"}),
+                                     [](LineList& list) { list.replaceLine(1, ""); }},
+                    // The written line ends as the next begins: the change found reaches past it.
+                    HandedChangeCase{"BreakWrittenIntoALine", crlf({"a", "b", "b", "c"}),
+                                     [](LineList& list) { list.replaceLine(1, "b\r\nb"); }},
+                    // Lines are counted by the breaks of the text, those written into lines too.
+                    HandedChangeCase{"AfterABreakWrittenIntoALine", crlf({"a", "b", "c"}),
+                                     [](LineList& list) { list.replaceLine(2, "d"); },
+                                     [](LineList& list) { list.replaceLine(0, "a\r\nz"); }},
+                    HandedChangeCase{"GrownAfterABreakWrittenIntoALine", crlf({"a", "b"}),
+                                     [](LineList& list) { list.grow(4); },
+                                     [](LineList& list) { list.replaceLine(0, "a\r\nz"); }},
+                    HandedChangeCase{"SameTextWrittenAgain", crlf({"a", "b"}),
+                                     [](LineList& list) { list.replaceLine(1, "b"); }},
+                    HandedChangeCase{"GrownByEmptyLines", crlf({"1", "x"}),
+                                     [](LineList& list) { list.grow(5); }},
+                    HandedChangeCase{"GrownAfterAnEmptyLastLine", crlf({"1", ""}),
+                                     [](LineList& list) { list.grow(3); }},
+                    HandedChangeCase{"TextSet", crlf({"3", "0:10", "0:20", ""}),
+                                     [](LineList& list) {
+                                         list.setText(crlf({"0", "", "", ""}));
+                                     }},
+                    HandedChangeCase{
+                        "FileLoaded", crlf({"0", "", ""}),
+                        [](LineList& list) {
+                            TempDriveC drive;
+                            drive.write("mhf.his", crlf({"2", "0:10:00", "0:20:00", ""}));
+                            list.loadFile(Path);
+                        }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -64,4 +64,16 @@ std::optional<LineChange> lineChange(std::string_view before, std::string_view a
     return change;
 }
 
+std::optional<LineChange> lineChange(std::string_view same, std::string_view before,
+                                     std::string_view after) {
+    std::optional<LineChange> change = lineChange(before, after);
+    if (change) {
+        const int lines = breaksIn(same);
+        change->firstLine += lines;
+        change->position += static_cast<int>(same.size()) - lines;
+        change->writtenLine += lines;
+    }
+    return change;
+}
+
 } // namespace timer

@@ -1,8 +1,9 @@
 // What changed between two texts of a line list, in whole lines: where the first changed line
-// is, how many lines went and came in its place, and their texts as a view shows them. A view
-// compares the text it showed with the list's new text to tell assistive technology what
-// changed and to bring a written line into sight. Both texts are Windows-1251 bytes with CR LF
-// between lines, as LineList keeps them; a break written into a line is taken as a break.
+// is, how many lines went and came in its place, and their texts as a view shows them. The list
+// compares its text before a change with the text after it, and hands the change to its views:
+// they tell assistive technology what changed and bring a written line into sight. Both texts are
+// Windows-1251 bytes with CR LF between lines, as LineList keeps them; a break written into a line
+// is taken as a break.
 #pragma once
 
 #include <QString>
@@ -30,5 +31,9 @@ struct LineChange {
 
 // Nothing when the texts are the same.
 std::optional<LineChange> lineChange(std::string_view before, std::string_view after);
+// The same for two texts that are same followed by before and by after, where same ends at the
+// start of a line: found without comparing same with itself, or copying it.
+std::optional<LineChange> lineChange(std::string_view same, std::string_view before,
+                                     std::string_view after);
 
 } // namespace timer

@@ -16,7 +16,7 @@ LineList::LineList(std::string_view builtIn, QObject* parent) : QObject(parent) 
     assign(builtIn);
 }
 
-void LineList::assign(std::string_view bytes) {
+std::optional<LineChange> LineList::assign(std::string_view bytes) {
     std::string text;
     std::vector<std::size_t> starts;
     text.reserve(bytes.size());
@@ -26,8 +26,10 @@ void LineList::assign(std::string_view bytes) {
         starts.push_back(text.size());
         text += line;
     }
+    std::optional<LineChange> change = lineChange(text_, text);
     text_ = std::move(text);
     starts_ = std::move(starts);
+    return change;
 }
 
 std::string_view LineList::line(std::size_t index) const {
@@ -55,6 +57,9 @@ void LineList::replaceLine(long long index, std::string_view text) {
         return;
     const auto at = static_cast<std::size_t>(index);
     const std::size_t oldSize = line(at).size();
+    // The text from the line on as it was, only for telling what changed: a break written into
+    // the line can make the change reach past it. The text in front of the line is the same.
+    const std::string before = text_.substr(starts_[at]);
     text_.replace(starts_[at], oldSize, text);
     // The lines after it move by the difference; a line keeps a break it was given, as the
     // lines are where they start, not where the breaks are.
@@ -62,20 +67,22 @@ void LineList::replaceLine(long long index, std::string_view text) {
     const std::size_t shift = text.size() - oldSize;
     for (std::size_t i = at + 1; i < starts_.size(); ++i)
         starts_[i] += shift;
-    emit changed();
+    const std::string_view now(text_);
+    emit changed(lineChange(now.substr(0, starts_[at]), before, now.substr(starts_[at])));
 }
 
 void LineList::loadFile(std::string_view windowsPath) {
+    std::optional<LineChange> change;
     try {
         // The limit is on the bytes as stored: a file of LF breaks is not counted as CR LF.
-        assign(platform::readWholeFile(windowsPath, Capacity));
+        change = assign(platform::readWholeFile(windowsPath, Capacity));
     } catch (const platform::Error&) {
         if (origin_ != Origin::File)
             origin_ = Origin::Unreadable;
         throw;
     }
     origin_ = Origin::File;
-    emit changed();
+    emit changed(change);
 }
 
 void LineList::saveFile(std::string_view windowsPath) const {
@@ -88,13 +95,18 @@ bool LineList::grow(long long lineCount) {
     const auto added = static_cast<std::size_t>(lineCount - this->lineCount());
     if (added > Capacity / 2 || text_.size() + Break.size() * added > Capacity)
         return false;
+    // The lines are added after the last, which is the one line to compare.
+    const int last = this->lineCount() - 1;
+    const std::string before(line(static_cast<std::size_t>(last)));
     text_.reserve(text_.size() + Break.size() * added);
     starts_.reserve(starts_.size() + added);
     for (std::size_t i = 0; i < added; ++i) {
         text_ += Break;
         starts_.push_back(text_.size());
     }
-    emit changed();
+    const std::string_view now(text_);
+    const std::size_t start = starts_[static_cast<std::size_t>(last)];
+    emit changed(lineChange(now.substr(0, start), before, now.substr(start)));
     return true;
 }
 
@@ -103,8 +115,7 @@ std::string LineList::text() const {
 }
 
 void LineList::setText(std::string_view bytes) {
-    assign(bytes);
-    emit changed();
+    emit changed(assign(bytes));
 }
 
 QString LineList::displayText() const {

@@ -7,10 +7,12 @@
 // lines then takes little more memory than its file.
 #pragma once
 
+#include "LineChange.h"
 #include "common/HistoryFormat.h"
 
 #include <QObject>
 #include <QString>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,12 +79,15 @@ public:
     long long lineAtDisplayOffset(long long offset) const;
 
 signals:
-    void changed();
+    // After every change of the text, with what it changed (nothing when the text is the same):
+    // a view follows the list by it, and keeps no text of its own to compare with.
+    void changed(const std::optional<timer::LineChange>& change);
 
 private:
     // The text of line index, without its break.
     std::string_view line(std::size_t index) const;
-    void assign(std::string_view bytes);
+    // Takes bytes as the text, and says what that changed.
+    std::optional<LineChange> assign(std::string_view bytes);
 
     // The lines joined by CR LF.
     std::string text_;

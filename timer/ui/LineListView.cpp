@@ -1,6 +1,5 @@
 #include "LineListView.h"
 
-#include "LineChange.h"
 #include "LineListAccessible.h"
 #include "platform/AccessibleWidgets.h"
 #include "platform/LayoutColours.h"
@@ -31,7 +30,7 @@ constexpr qreal Margin = 4;
 } // namespace
 
 LineListView::LineListView(const LineList& list, QWidget* parent)
-    : QAbstractScrollArea(parent), list_(list), shown_(list.text()) {
+    : QAbstractScrollArea(parent), list_(list), selection_(list) {
     platform::makeAccessibleAs(staticMetaObject, [](QWidget* view) -> QAccessibleInterface* {
         return new LineListAccessible(static_cast<LineListView*>(view));
     });
@@ -56,27 +55,14 @@ QString LineListView::toPlainText() const {
     return list_.displayText();
 }
 
-void LineListView::followChange() {
-    std::string text = list_.text();
-    const std::optional<LineChange> change = lineChange(shown_, text);
-    shown_ = std::move(text);
-    // A selection past the end of a shorter list ends with it.
-    const int count = list_.lineCount();
-    if (anchor_ >= count)
-        anchor_ = reached_ = -1;
-    else
-        reached_ = std::min(reached_, count - 1);
-    caretLine_ = std::clamp(caretLine_, 0, std::max(0, count - 1));
+void LineListView::followChange(const std::optional<LineChange>& change) {
+    selection_.fitToList();
     updateScrollRange();
     viewport()->update();
     if (!change)
         return;
     tellTextChanged(*change);
-    // A Stop writes its total, then the count in line 0: the line further down is the one a
-    // reader looks for, once the whole change is written.
-    const bool due = toShow_ >= 0;
-    toShow_ = std::max(toShow_, change->writtenLine);
-    if (!due)
+    if (follow_.written(change->writtenLine))
         QMetaObject::invokeMethod(this, &LineListView::showWrittenLine, Qt::QueuedConnection);
 }
 
@@ -84,19 +70,14 @@ void LineListView::showWrittenLine() {
     // Off screen the line waits for the first paint.
     if (!onScreen())
         return;
-    const int line = std::exchange(toShow_, -1);
-    if (line < 0 || line >= list_.lineCount())
+    const std::optional<int> line = follow_.takeWritten(list_.lineCount());
+    if (!line)
         return;
     ensureScrollRange();
-    lastWritten_ = line;
-    if (isLineInSight(line)) {
-        placeIsUsers_ = false;
+    if (!follow_.bringIntoSight(isLineInSight(*line)))
         return;
-    }
-    if (placeIsUsers_)
-        return;
-    verticalScrollBar()->setValue(line < firstVisibleLine() ? line
-                                                            : firstLineShowingAtBottom(line));
+    verticalScrollBar()->setValue(*line < firstVisibleLine() ? *line
+                                                             : firstLineShowingAtBottom(*line));
 }
 
 qreal LineListView::layOutLine(int index, QTextLayout& layout, qreal maxHeight) const {
@@ -265,71 +246,43 @@ std::optional<std::pair<int, int>> LineListView::characterAt(QPoint point) const
     return found;
 }
 
-bool LineListView::isSelected(int line) const {
-    return anchor_ >= 0 && line >= std::min(anchor_, reached_) &&
-           line <= std::max(anchor_, reached_);
-}
-
 std::optional<std::pair<int, int>> LineListView::selectedLines() const {
-    if (anchor_ < 0)
-        return std::nullopt;
-    return std::pair(std::min(anchor_, reached_), std::max(anchor_, reached_));
+    return selection_.lines();
 }
 
 QString LineListView::selectedText() const {
-    const auto lines = selectedLines();
-    if (!lines)
-        return {};
-    QStringList texts;
-    for (int line = lines->first; line <= lines->second; ++line)
-        texts.append(list_.displayLine(line));
-    return texts.join(QLatin1Char('\n'));
+    return selection_.text();
 }
 
-void LineListView::setSelection(int anchor, int reached) {
-    if (anchor == anchor_ && reached == reached_)
+void LineListView::selectionChanged(bool changed) {
+    if (!changed)
         return;
-    anchor_ = anchor;
-    reached_ = reached;
     viewport()->update();
     if (!QAccessible::isActive())
         return;
-    const auto lines = selectedLines();
-    const int start = lines ? static_cast<int>(list_.displayOffset(lines->first)) : 0;
-    const int end = lines ? static_cast<int>(list_.displayOffset(lines->second) +
-                                             list_.displayLine(lines->second).size())
-                          : 0;
-    QAccessibleTextSelectionEvent event(this, start, end);
+    const auto [start, end] = selection_.displayRange();
+    QAccessibleTextSelectionEvent event(this, static_cast<int>(start), static_cast<int>(end));
     QAccessible::updateAccessibility(&event);
 }
 
 void LineListView::selectLines(int first, int last) {
-    const int count = list_.lineCount();
-    setSelection(std::clamp(first, 0, count - 1), std::clamp(last, 0, count - 1));
+    selectionChanged(selection_.select(first, last));
 }
 
 void LineListView::clearSelection() {
-    setSelection(-1, -1);
+    selectionChanged(selection_.clear());
 }
 
 void LineListView::selectAll() {
-    selectLines(0, list_.lineCount() - 1);
+    selectionChanged(selection_.selectAll());
 }
 
 QString LineListView::copiedText() const {
-    auto lines = selectedLines();
-    if (!lines)
-        return {};
-    while (lines->second >= lines->first && list_.displayLine(lines->second).isEmpty())
-        --lines->second;
-    QStringList texts;
-    for (int line = lines->first; line <= lines->second; ++line)
-        texts.append(list_.displayLine(line));
-    return texts.join(QLatin1Char('\n'));
+    return selection_.copiedText();
 }
 
 void LineListView::copy() const {
-    if (anchor_ >= 0)
+    if (!selection_.isEmpty())
         QGuiApplication::clipboard()->setText(copiedText());
 }
 
@@ -338,13 +291,10 @@ void LineListView::setCaretLine(int line) {
 }
 
 void LineListView::moveCaret(int line, bool extend, bool tell) {
-    const int count = list_.lineCount();
-    const int to = std::clamp(line, 0, std::max(0, count - 1));
-    const int from = std::exchange(caretLine_, to);
-    if (extend && count > 0)
-        setSelection(anchor_ >= 0 ? anchor_ : from, to);
+    const LineSelection::Moved moved = selection_.moveCaret(line, extend);
+    selectionChanged(moved.selection);
     bringCaretIntoSight();
-    if (from != to) {
+    if (moved.caret) {
         viewport()->update();
         if (tell)
             tellCaretMoved();
@@ -353,10 +303,10 @@ void LineListView::moveCaret(int line, bool extend, bool tell) {
 
 void LineListView::bringCaretIntoSight() {
     ensureScrollRange();
-    if (list_.lineCount() == 0 || isLineInSight(caretLine_))
+    const int caret = selection_.caret();
+    if (list_.lineCount() == 0 || isLineInSight(caret))
         return;
-    scrollByUser(caretLine_ < firstVisibleLine() ? caretLine_
-                                                 : firstLineShowingAtBottom(caretLine_));
+    scrollByUser(caret < firstVisibleLine() ? caret : firstLineShowingAtBottom(caret));
 }
 
 void LineListView::scrollByUser(int first) {
@@ -370,7 +320,7 @@ void LineListView::scrollByUser(int first) {
 }
 
 void LineListView::placeChangedByUser(int first) {
-    placeIsUsers_ = lastWritten_ < 0 || !isLineInSightFrom(first, lastWritten_);
+    follow_.movedByUser([this, first](int line) { return isLineInSightFrom(first, line); });
 }
 
 void LineListView::tellTextChanged(const LineChange& change) {
@@ -389,7 +339,8 @@ void LineListView::tellTextChanged(const LineChange& change) {
 void LineListView::tellCaretMoved() {
     if (!QAccessible::isActive())
         return;
-    QAccessibleTextCursorEvent event(this, static_cast<int>(list_.displayOffset(caretLine_)));
+    QAccessibleTextCursorEvent event(this,
+                                     static_cast<int>(list_.displayOffset(selection_.caret())));
     QAccessible::updateAccessibility(&event);
 }
 
@@ -397,7 +348,7 @@ void LineListView::paintEvent(QPaintEvent*) {
     // What waited for the window to be on screen. A range that moves the first line shown
     // repaints the box once more.
     ensureScrollRange();
-    if (toShow_ >= 0)
+    if (follow_.isDue())
         QMetaObject::invokeMethod(this, &LineListView::showWrittenLine, Qt::QueuedConnection);
     QPainter painter(viewport());
     const QPalette& colours = palette();
@@ -405,13 +356,13 @@ void LineListView::paintEvent(QPaintEvent*) {
     const platform::ColourPair selection = platform::madeReadable(
         {colours.color(QPalette::Highlight), colours.color(QPalette::HighlightedText)});
     forEachVisibleLine([&](const Row& row, const QTextLayout& layout) {
-        const bool selected = isSelected(row.line);
+        const bool selected = selection_.contains(row.line);
         if (selected)
             painter.fillRect(QRectF(0, row.top, viewport()->width(), row.bottom - row.top),
                              selection.background);
         painter.setPen(selected ? selection.text : colours.color(QPalette::Text));
         layout.draw(&painter, QPointF(0, row.top));
-        if (row.line == caretLine_ && hasFocus() && layout.lineCount() > 0) {
+        if (row.line == selection_.caret() && hasFocus() && layout.lineCount() > 0) {
             const QTextLine first = layout.lineAt(0);
             const qreal x = first.cursorToX(0);
             painter.fillRect(QRectF(x, row.top + first.y(), 1, first.height()),
@@ -464,21 +415,21 @@ void LineListView::keyPressEvent(QKeyEvent* event) {
     const bool extend = event->modifiers() & Qt::ShiftModifier;
     switch (event->key()) {
     case Qt::Key_Up:
-        moveCaret(caretLine_ - 1, extend);
+        moveCaret(selection_.caret() - 1, extend);
         break;
     case Qt::Key_Down:
-        moveCaret(caretLine_ + 1, extend);
+        moveCaret(selection_.caret() + 1, extend);
         break;
     case Qt::Key_PageUp: {
         const int step = page();
         scrollByUser(firstVisibleLine() - step);
-        moveCaret(caretLine_ - step, extend);
+        moveCaret(selection_.caret() - step, extend);
         break;
     }
     case Qt::Key_PageDown: {
         const int step = page();
         scrollByUser(firstVisibleLine() + step);
-        moveCaret(caretLine_ + step, extend);
+        moveCaret(selection_.caret() + step, extend);
         break;
     }
     case Qt::Key_Home:
@@ -498,7 +449,7 @@ void LineListView::focusInEvent(QFocusEvent* event) {
     // The caret comes to where the reader looks when it was left out of sight. Not told as a
     // move: the focus coming here tells where the caret is, and a move told before it would
     // make a screen reader take the box as focused already and keep silent about the focus.
-    if (onScreen() && list_.lineCount() > 0 && !isLineInSight(caretLine_))
+    if (onScreen() && list_.lineCount() > 0 && !isLineInSight(selection_.caret()))
         moveCaret(firstVisibleLine(), false, false);
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
@@ -515,12 +466,12 @@ void LineListView::mousePressEvent(QMouseEvent* event) {
     const int line = lineNear(event->position().toPoint());
     if (line < 0)
         return;
-    const bool extend = (event->modifiers() & Qt::ShiftModifier) && anchor_ >= 0;
-    setSelection(extend ? anchor_ : line, line);
+    const bool extend = (event->modifiers() & Qt::ShiftModifier) && !selection_.isEmpty();
+    selectionChanged(selection_.set(extend ? selection_.anchor() : line, line));
 }
 
 void LineListView::mouseMoveEvent(QMouseEvent* event) {
-    if (!(event->buttons() & Qt::LeftButton) || anchor_ < 0)
+    if (!(event->buttons() & Qt::LeftButton) || selection_.isEmpty())
         return;
     const QPoint point = event->position().toPoint();
     // Dragging past the top or bottom brings the next line into sight.
@@ -530,14 +481,14 @@ void LineListView::mouseMoveEvent(QMouseEvent* event) {
         scrollByUser(firstVisibleLine() + 1);
     const int line = lineNear(point);
     if (line >= 0)
-        setSelection(anchor_, line);
+        selectionChanged(selection_.extendTo(line));
 }
 
 void LineListView::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     QAction* copyAction = menu.addAction(QStringLiteral("Копировать"), this, &LineListView::copy);
     copyAction->setShortcut(QKeySequence::Copy);
-    copyAction->setEnabled(anchor_ >= 0);
+    copyAction->setEnabled(!selection_.isEmpty());
     QAction* selectAllAction =
         menu.addAction(QStringLiteral("Выделить всё"), this, &LineListView::selectAll);
     selectAllAction->setShortcut(QKeySequence::SelectAll);

@@ -5,36 +5,35 @@
 // It scrolls by whole lines: the vertical scroll bar's value is the first line shown, and its
 // maximum is the first line of the last full page. The user selects whole lines (press and drag,
 // Shift+click, Ctrl+A) and copies them (Ctrl+C, or the context menu), joined by '\n'.
-// A change of the list keeps the place and the selection. The line the program has just written
-// is brought into sight once the change is over (a Stop writes its total and then the count in
-// line 0: the total is what is shown), unless the user has scrolled the box away from where the
-// program writes; scrolling back to the line last written makes the box follow again.
+// A change of the list keeps the place and the selection, and brings the line the program has
+// just written into sight as WrittenLineFollow rules.
 // It has a caret, as a read-only text box that is selectable by keyboard: at the start of a line,
 // moved line by line by the arrow keys (a page by Page Up/Down, to the ends by Home/End; with
 // Shift they select), brought into sight when it moves, and drawn while the box has the focus.
 // Assistive technology reads the box as read-only text (LineListAccessible) with that caret, told
 // each time it moves, and each change told as the lines removed and the lines inserted. Copying
 // leaves out the empty lines after the last written line of the selection (a history's padding).
-// Until its window is on screen the box lays nothing out: the first layout of a program loads
-// its fonts, which a window on its way to the screen should not wait for. The scroll range and
-// the written line's place are worked out at the first paint, or at the first scroll.
+// The selection and the caret are a LineSelection. The box keeps no text of its own: it draws
+// the list's, and learns what a change changed from the list. Until its window is on screen the box
+// lays nothing out: the first layout of a program loads its fonts, which a window on its way to the
+// screen should not wait for. The scroll range and the written line's place are worked out at the
+// first paint, or at the first scroll.
 #pragma once
 
 #include "LineList.h"
+#include "LineSelection.h"
+#include "WrittenLineFollow.h"
 
 #include <QAbstractScrollArea>
 #include <QString>
 #include <functional>
 #include <optional>
-#include <string>
 #include <utility>
 #include <vector>
 
 class QTextLayout;
 
 namespace timer {
-
-struct LineChange;
 
 class LineListView : public QAbstractScrollArea {
     Q_OBJECT
@@ -67,7 +66,7 @@ public:
     QString copiedText() const;
 
     // The line the caret is at, the first at the start.
-    int caretLine() const { return caretLine_; }
+    int caretLine() const { return selection_.caret(); }
     // Moves the caret to the line (within the lines) and brings it into sight.
     void setCaretLine(int line);
 
@@ -93,7 +92,7 @@ protected:
 private:
     // Follows a change of the list: the scroll range, the selection kept within the lines, the
     // change told to assistive technology, and the written line noted for bringing into sight.
-    void followChange();
+    void followChange(const std::optional<LineChange>& change);
     // Once the changes of one turn of the event loop are over: the line last written into sight.
     void showWrittenLine();
     // The scroll bar's range for the viewport's size; only the last page is laid out. Due, and
@@ -125,8 +124,8 @@ private:
     void placeChangedByUser(int first);
     // The first line that shows line whole at the bottom of the box (at the top when taller).
     int firstLineShowingAtBottom(int line) const;
-    void setSelection(int anchor, int reached);
-    bool isSelected(int line) const;
+    // Repaints and tells assistive technology when changed is set.
+    void selectionChanged(bool changed);
     void tellTextChanged(const LineChange& change);
     void tellCaretMoved();
     // Moves the caret, extending the selection from where it was when extend is set, and tells
@@ -135,18 +134,8 @@ private:
     void bringCaretIntoSight();
 
     const LineList& list_;
-    // The list's text as last shown, to find what a change changed.
-    std::string shown_;
-    // The selection runs from the anchor, where it began, to the line the user reached; -1
-    // for none.
-    int anchor_ = -1;
-    int reached_ = -1;
-    // The line written last, and the one to bring into sight when this turn's changes are over.
-    int lastWritten_ = -1;
-    int toShow_ = -1;
-    int caretLine_ = 0;
-    // Whether the place shown is the user's rather than where the program writes.
-    bool placeIsUsers_ = false;
+    LineSelection selection_;
+    WrittenLineFollow follow_;
     // Whether the scroll range is still to be worked out for the list and size of now.
     bool rangeDue_ = false;
 };

@@ -198,8 +198,8 @@ count_installed() {
     echo "$n"
 }
 
-# timer_window: the main window's current id (a change of its stay-on-top style replaces the
-# X window, so it is looked up again each time).
+# timer_window: the main window's id, none once it is closed (a reminder or its end keeps the
+# X window: the window manager's state of the same window changes).
 timer_window() { { xdotool search --onlyvisible --name "ZUL VAROZ|TIMER___" 2>/dev/null || true; } | head -1; }
 
 # stays_on_top WINDOW: whether the window manager keeps it above the others.

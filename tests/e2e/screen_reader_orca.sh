@@ -5,8 +5,8 @@
 # by keys with xdotool, and what Orca spoke read from Orca's own record (screen_reader_orca.py):
 # the total's caption once, the one-letter buttons by what they do, the password never, every
 # line of the all-time history by the arrow keys, a reminder that takes no key typed into another
-# window and leaves the focus where it was, and a Stop from the command line told by the focused
-# control. Orca's record is kept as e2e-artefacts/orca-speech.txt.
+# window and leaves the focus where it was, and a Stop from the command line told as a
+# notification. Orca's record is kept as e2e-artefacts/orca-speech.txt.
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/accessibility_bus.sh"
 

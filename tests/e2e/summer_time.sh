@@ -63,8 +63,7 @@ across_change() {
     started_from=$(now)
     click "$(timer_window)" 80 68 # Start
     started_to=$(now)
-    # The reminder brings the window to the front, which replaces its X window: it is looked up
-    # again each time.
+    # The reminder brings the window to the front and keeps it on top; it keeps its X window.
     while [ "$(session_seconds "$started_from" "$(now)")" -lt 33 ]; do sleep 0.2; done
     local stopped_from stopped_to
     stopped_from=$(now)

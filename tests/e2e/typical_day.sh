@@ -15,8 +15,7 @@ check "the morning greeting reaches the sound output" \
     test "$(tr -d '\0' <"$VAROZ_SOUND_OUTPUT" | wc -c)" -gt 1000
 click "$TIMER_WINDOW" 80 68 # Start
 started=$(caption_time "$(timer_window)")
-# A point of the window's free area on the screen. The window stays in the top-left corner, and
-# screen coordinates do not depend on its X window, which a change of style replaces.
+# A point of the window's free area on the screen: the window stays in the top-left corner.
 read -r left top _ <<<"$(outer_geometry "$TIMER_WINDOW")"
 free_x=$((left + 1 + 150)) free_y=$((top + 20 + 70))
 

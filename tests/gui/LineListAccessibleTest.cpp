@@ -136,7 +136,6 @@ TEST(LineListAccessible, WordsAndCharactersAsQtFindsThem) {
     EXPECT_EQ(end, 10);
 }
 
-// The caret is where a screen reader reads from: the first line in sight. Moving it scrolls.
 // The caret as a reader moves it: each arrow key a line, read whole at the caret, in a box that
 // scrolls and in one that shows every line and never scrolls.
 struct CaretCase {

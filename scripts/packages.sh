@@ -45,6 +45,8 @@ VAROZ_TEST_PACKAGES=(
     libgmock-dev
     "${VAROZ_HEADLESS_PACKAGES[@]}"
     faketime
+    # The stacks of a program that an end-to-end test finds hanging.
+    gdb
     fonts-dejavu-core
     desktop-file-utils
     dbus

@@ -139,7 +139,14 @@ click() {
 # EXIT_CODE.
 wait_exit() {
     for _ in $(seq 150); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$1" 2>/dev/null && { kill -9 "$1"; fail "process $1 did not end"; }
+    if kill -0 "$1" 2>/dev/null; then
+        # Where it hangs, for the report: each thread's stack.
+        mkdir -p "$E2E_ARTEFACTS"
+        timeout 60 gdb -p "$1" -batch -ex "thread apply all bt" >"$E2E_ARTEFACTS/hang-$1.txt" 2>&1 || true
+        grep -E '^(Thread|#)' "$E2E_ARTEFACTS/hang-$1.txt" | head -n 80 >&2 || true
+        kill -9 "$1"
+        fail "process $1 did not end (its stacks: $E2E_ARTEFACTS/hang-$1.txt)"
+    fi
     EXIT_CODE=0
     wait "$1" || EXIT_CODE=$?
 }

@@ -29,7 +29,9 @@
 #include "platform/StartDetached.h"
 
 #include <QApplication>
+#if VAROZ_DESKTOP_BUS
 #include <QDBusConnection>
+#endif
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <chrono>
@@ -168,6 +170,9 @@ void TimerApp::takeRequests() {
     connect(sessionEnd_.get(), &platform::SessionEnd::saveRequested, this,
             &TimerApp::saveForSession);
     connect(sessionEnd_.get(), &platform::SessionEnd::ending, this, &TimerApp::endWithSession);
+    // The system's quit message (Windows), as the uninstaller posts it: the quit request.
+    connect(sessionEnd_.get(), &platform::SessionEnd::quitMessage, this,
+            &TimerApp::takeQuitRequest);
 }
 
 // Throws platform::SoundError when the output or a recording cannot be opened.
@@ -223,9 +228,22 @@ void TimerApp::buildHistoryWindow() {
 void TimerApp::buildDesktopAdditions() {
     if (stage_ != Stage::Running)
         return;
+#if VAROZ_DESKTOP_BUS
     reminderNotifier_ = std::make_unique<ReminderNotifier>(QDBusConnection::sessionBus());
     sleepWatch_ = std::make_unique<SleepWatch>(workDay_);
     sleepNotifier_ = std::make_unique<SleepNotifier>(QDBusConnection::sessionBus());
+#else
+    // Without a session bus the notifications are the tray's balloons, once the tray is there.
+    reminderNotifier_ = std::make_unique<ReminderNotifier>();
+    sleepWatch_ = std::make_unique<SleepWatch>(workDay_);
+    sleepNotifier_ = std::make_unique<SleepNotifier>();
+#endif
+    const auto showBalloon = [this](const QString& title, const QString& text) {
+        if (trayIcon_)
+            trayIcon_->icon().showMessage(title, text);
+    };
+    connect(reminderNotifier_.get(), &ReminderNotifier::balloonDue, this, showBalloon);
+    connect(sleepNotifier_.get(), &SleepNotifier::balloonDue, this, showBalloon);
     connect(sleepWatch_.get(), &SleepWatch::offerChanged, this, [this] {
         if (const auto offer = sleepWatch_->offer())
             sleepNotifier_->offer(*offer);

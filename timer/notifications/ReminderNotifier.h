@@ -9,8 +9,11 @@
 
 #include "WorkDay.h"
 
+#if VAROZ_DESKTOP_BUS
 #include <QDBusConnection>
+#endif
 #include <QObject>
+#include <QString>
 #include <vector>
 
 namespace timer {
@@ -20,15 +23,27 @@ class ReminderNotifier : public QObject {
 
 public:
     // A connection that is not connected (no session bus) leaves the notifier silent for good.
+#if VAROZ_DESKTOP_BUS
     explicit ReminderNotifier(const QDBusConnection& bus, QObject* parent = nullptr);
+#else
+    // Without a session bus in the build (Windows): each notification is asked of the tray, as
+    // its balloon (balloonDue).
+    explicit ReminderNotifier(QObject* parent = nullptr);
+#endif
 
     // Gathers a reason of the running tick; the first one queues the sending for after the tick.
     void remind(WorkDay::Attention reason);
 
+signals:
+    // Without a session bus: the notification, for the tray to show as its balloon.
+    void balloonDue(const QString& title, const QString& text);
+
 private:
     void send();
 
+#if VAROZ_DESKTOP_BUS
     QDBusConnection bus_;
+#endif
     bool connected_;
     std::vector<WorkDay::Attention> pending_;
     // The id the service gave our last notification, 0 when there is none to replace.

@@ -4,6 +4,8 @@
 #   scripts/test    VAROZ_RUN_PACKAGES, VAROZ_TEST_PACKAGES and VAROZ_PACKAGE_PACKAGES
 #   scripts/package VAROZ_RUN_PACKAGES and VAROZ_PACKAGE_PACKAGES
 #   scripts/windows-toolchain VAROZ_WINDOWS_TOOLCHAIN_PACKAGES
+#   scripts/windows         VAROZ_WINDOWS_PACKAGES
+#   scripts/windows-test    VAROZ_WINDOWS_TEST_PACKAGES
 #   scripts/bench   VAROZ_RUN_PACKAGES and VAROZ_BENCH_PACKAGES, and with --peers alone
 #                   VAROZ_PEER_PACKAGES
 
@@ -105,6 +107,19 @@ VAROZ_WINDOWS_TOOLCHAIN_PACKAGES=(
     autoconf
     automake
     libtool
+)
+
+# The Windows installer (scripts/windows): the toolchain's, and NSIS to pack it.
+VAROZ_WINDOWS_PACKAGES=(
+    "${VAROZ_WINDOWS_TOOLCHAIN_PACKAGES[@]}"
+    nsis
+)
+
+# The Windows tests under wine (scripts/windows-test): wine64 on a virtual display.
+VAROZ_WINDOWS_TEST_PACKAGES=(
+    "${VAROZ_WINDOWS_PACKAGES[@]}"
+    wine64
+    "${VAROZ_HEADLESS_PACKAGES[@]}"
 )
 
 # varoz_missing_packages PACKAGE...: those of the packages that are not installed, one a line.

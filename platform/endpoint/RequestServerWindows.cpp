@@ -39,6 +39,15 @@ struct RequestServer::Connection {
     RequestReader reader;
     // Names the connection in a request taken from it.
     int id = 0;
+    // An operation has been started and not yet seen to complete: only then is there anything
+    // to cancel, or an event to wait for, when the connection is dropped.
+    bool pending = false;
+
+    // Records how the operation just started went; false when it failed at once.
+    bool started(BOOL result) {
+        pending = result || GetLastError() == ERROR_IO_PENDING;
+        return pending;
+    }
 
     explicit Connection(std::vector<std::string> lines) : reader(std::move(lines)) {}
 };
@@ -93,12 +102,14 @@ void RequestServer::acceptConnections(std::vector<Request>&) {
     connection->overlapped.hEvent = connection->event;
     if (!ConnectNamedPipe(connection->pipe, &connection->overlapped)) {
         const DWORD error = GetLastError();
-        if (error == ERROR_PIPE_CONNECTED)
+        if (error == ERROR_PIPE_CONNECTED) {
             SetEvent(connection->event);
-        else if (error != ERROR_IO_PENDING) {
+        } else if (error != ERROR_IO_PENDING) {
             CloseHandle(connection->pipe);
             CloseHandle(connection->event);
             return;
+        } else {
+            connection->pending = true;
         }
     }
     Connection* made = connection.get();
@@ -132,6 +143,7 @@ void RequestServer::serve(Connection* connection, std::vector<Request>& taken) {
         !GetOverlappedResult(connection->pipe, &connection->overlapped, &bytes, FALSE);
     if (failed && GetLastError() == ERROR_IO_INCOMPLETE)
         return;
+    connection->pending = false;
     switch (connection->stage) {
     case Connection::Stage::Waiting:
         if (failed) {
@@ -139,6 +151,8 @@ void RequestServer::serve(Connection* connection, std::vector<Request>& taken) {
             break;
         }
         connection->stage = Connection::Stage::Reading;
+        // The lines taken now, also those given after the instance was made.
+        connection->reader = RequestReader(lines_);
         connection->deadline = monotonicMilliseconds() + RequestTimeoutMilliseconds;
         scheduleExpiry();
         bytes = 0;
@@ -171,9 +185,9 @@ void RequestServer::serve(Connection* connection, std::vector<Request>& taken) {
     }
     // The next bytes of the request.
     ResetEvent(connection->event);
-    if (!ReadFile(connection->pipe, connection->buffer, sizeof connection->buffer, nullptr,
-                  &connection->overlapped) &&
-        GetLastError() != ERROR_IO_PENDING) {
+    if (!connection->started(ReadFile(connection->pipe, connection->buffer,
+                                      sizeof connection->buffer, nullptr,
+                                      &connection->overlapped))) {
         connection->reader.end();
         drop(connection);
     }
@@ -208,9 +222,11 @@ void RequestServer::drop(Connection* connection) {
                                  [connection](const auto& c) { return c.get() == connection; });
     if (at == connections_.end())
         return;
-    CancelIoEx(connection->pipe, &connection->overlapped);
-    DWORD ignored = 0;
-    GetOverlappedResult(connection->pipe, &connection->overlapped, &ignored, TRUE);
+    if (connection->pending) {
+        CancelIoEx(connection->pipe, &connection->overlapped);
+        DWORD ignored = 0;
+        GetOverlappedResult(connection->pipe, &connection->overlapped, &ignored, TRUE);
+    }
     connection->notifier->setEnabled(false);
     connection->notifier->deleteLater();
     CloseHandle(connection->pipe);
@@ -235,18 +251,24 @@ void RequestServer::handle(const std::vector<Request>& taken) {
             *answer += '\n';
             ResetEvent(connection->event);
             DWORD written = 0;
-            if (!WriteFile(connection->pipe, answer->data(), static_cast<DWORD>(answer->size()),
-                           nullptr, &connection->overlapped) &&
-                GetLastError() == ERROR_IO_PENDING)
+            if (connection->started(WriteFile(connection->pipe, answer->data(),
+                                              static_cast<DWORD>(answer->size()), nullptr,
+                                              &connection->overlapped)))
                 WaitForSingleObject(connection->event, AnswerMilliseconds);
-            GetOverlappedResult(connection->pipe, &connection->overlapped, &written, FALSE);
+            if (!GetOverlappedResult(connection->pipe, &connection->overlapped, &written, FALSE) &&
+                GetLastError() == ERROR_IO_INCOMPLETE) {
+                // A client that does not read its answer is not waited for.
+                drop(connection);
+                continue;
+            }
+            connection->pending = false;
         }
         // The connection ends when the client closes it (or its time is up): closing it at once
         // would drop an answer not yet read.
         ResetEvent(connection->event);
-        if (!ReadFile(connection->pipe, connection->buffer, sizeof connection->buffer, nullptr,
-                      &connection->overlapped) &&
-            GetLastError() != ERROR_IO_PENDING)
+        if (!connection->started(ReadFile(connection->pipe, connection->buffer,
+                                          sizeof connection->buffer, nullptr,
+                                          &connection->overlapped)))
             drop(connection);
     }
 }

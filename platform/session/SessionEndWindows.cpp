@@ -19,12 +19,7 @@ namespace {
 constexpr wchar_t WindowClass[] = L"ZUL.ApplicationWindow";
 
 LRESULT CALLBACK applicationWindowProcedure(HWND window, UINT message, WPARAM wParam,
-                                            LPARAM lParam) {
-    // The session may end: what is to be saved is saved at the save request.
-    if (message == WM_QUERYENDSESSION)
-        return TRUE;
-    return DefWindowProcW(window, message, wParam, lParam);
-}
+                                            LPARAM lParam);
 
 // Sees the session's messages to any window of the program, before Qt handles them.
 class SessionMessages : public QObject, public QAbstractNativeEventFilter {
@@ -38,27 +33,36 @@ public:
         const std::wstring title = QCoreApplication::applicationName().toStdWString();
         window_ = CreateWindowExW(WS_EX_TOOLWINDOW, WindowClass, title.c_str(), WS_POPUP, 0, 0, 0,
                                   0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        if (window_)
+            SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         if (QCoreApplication* app = QCoreApplication::instance())
             app->installNativeEventFilter(this);
     }
     ~SessionMessages() override {
         if (QCoreApplication* app = QCoreApplication::instance())
             app->removeNativeEventFilter(this);
-        if (window_)
+        if (window_) {
+            SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
             DestroyWindow(window_);
+        }
     }
 
     bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override {
         const MSG* msg = static_cast<const MSG*>(message);
-        if (msg->message == WM_QUERYENDSESSION)
+        take(msg->message, msg->wParam);
+        return false;
+    }
+
+    // A message of the session to any of the program's windows, its own window among them.
+    void take(UINT message, WPARAM wParam) {
+        if (message == WM_QUERYENDSESSION)
             ending_ = true;
-        else if (msg->message == WM_ENDSESSION)
-            ending_ = msg->wParam != FALSE;
-        if (msg->message == WM_ENDSESSION && msg->wParam != FALSE && !told_) {
+        else if (message == WM_ENDSESSION)
+            ending_ = wParam != FALSE;
+        if (message == WM_ENDSESSION && wParam != FALSE && !told_) {
             told_ = true;
             emit owner_->ending();
         }
-        return false;
     }
 
     // Whether a quit event now belongs to the session's end.
@@ -72,6 +76,19 @@ private:
     bool ending_ = false;
     bool told_ = false;
 };
+
+// The system asks the program's own window too, which Qt does not see.
+LRESULT CALLBACK applicationWindowProcedure(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam) {
+    if (message == WM_QUERYENDSESSION || message == WM_ENDSESSION) {
+        if (auto* messages =
+                reinterpret_cast<SessionMessages*>(GetWindowLongPtrW(window, GWLP_USERDATA)))
+            messages->take(message, wParam);
+        // The session may end: what is to be saved is saved at the save request.
+        return message == WM_QUERYENDSESSION ? TRUE : 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
 
 SessionMessages* messagesOf(const SessionEnd* owner) {
     return owner->findChild<SessionMessages*>(QString(), Qt::FindDirectChildrenOnly);

@@ -100,6 +100,15 @@ check "mhf.his has CR LF line ends only" crlf_only "$folder/mhf.his"
 status=$("${wine[@]}" "$timer" --status 2>/dev/null | tr -d '\r')
 check "--status answers" bash -c "[[ '$status' == stopped*sessions\ 1 ]]"
 
+# The report reads the histories and exports without a window, its SVG too.
+report='C:\Program Files\ZUL\VAROZ\varoz-report.exe'
+"${wine[@]}" "$report" --csv 'C:\report.csv' --svg 'C:\report.svg'
+check "the report exports" test $? -eq 0
+check "the report's CSV has today's session" \
+    bash -c "grep -qE '^$(date +%Y-%m-%d),[1-9][0-9]*,0:00:0' '$WINEPREFIX/drive_c/report.csv'"
+check "the report's SVG holds the chart" grep -q '<image .*data:image/png;base64,' \
+    "$WINEPREFIX/drive_c/report.svg"
+
 # A second start leaves the first alone and ends.
 "${wine[@]}" "$timer" >/dev/null 2>&1
 check "a second start ends" test $? -eq 0
@@ -124,6 +133,17 @@ click_in "$dialog" 215 85
 check "the timer ends after the uninstaller" gone_within 15 timer_running
 check "the sounds are gone with the timer" test ! -e "$folder/msetv.wav"
 check "the day history was not saved again" test ! -e "$folder/mhf.his"
+
+# Installed again, without one of its sounds: the timer does not start, and says why.
+"${wine[@]}" "$setup" /S /PASSWORD=2468
+check "a second installation exits 0" test $? -eq 0
+mv "$folder/gm.wav" "$folder/gm.wav.away"
+(cd "$folder" && "${wine[@]}" "$timer" >/dev/null 2>&1 &)
+box=$(window_named '^Application Error$' 60)
+check "a missing sound is a fatal error's box" test -n "$box"
+check "no main window with a missing sound" bash -c "! xdotool search --name '^ZUL VAROZ' >/dev/null"
+xdotool windowactivate --sync "$box" key Return 2>/dev/null
+check "the timer ends after the fatal box" gone_within 15 timer_running
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]

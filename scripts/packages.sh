@@ -3,6 +3,9 @@
 #   scripts/run     VAROZ_RUN_PACKAGES (and VAROZ_HEADLESS_PACKAGES where there is no display)
 #   scripts/test    VAROZ_RUN_PACKAGES, VAROZ_TEST_PACKAGES and VAROZ_PACKAGE_PACKAGES
 #   scripts/package VAROZ_RUN_PACKAGES and VAROZ_PACKAGE_PACKAGES
+#   scripts/windows-toolchain VAROZ_WINDOWS_TOOLCHAIN_PACKAGES
+#   scripts/windows         VAROZ_WINDOWS_PACKAGES
+#   scripts/windows-test    VAROZ_WINDOWS_TEST_PACKAGES
 #   scripts/bench   VAROZ_RUN_PACKAGES and VAROZ_BENCH_PACKAGES, and with --peers alone
 #                   VAROZ_PEER_PACKAGES
 
@@ -109,6 +112,38 @@ VAROZ_PEER_PACKAGES=(
     workrave
     ktimer
     dbus
+)
+
+# The libraries of a Windows build, cross-built by scripts/windows-toolchain: Debian's mingw-w64
+# (posix threads), the host's Qt tools, and what unpacks and builds the source packages.
+VAROZ_WINDOWS_TOOLCHAIN_PACKAGES=(
+    cmake
+    ninja-build
+    g++-mingw-w64-x86-64-posix
+    gcc-mingw-w64-x86-64-posix
+    binutils-mingw-w64-x86-64
+    qt6-base-dev
+    qt6-base-dev-tools
+    libsodium-dev
+    googletest
+    dpkg-dev
+    make
+    autoconf
+    automake
+    libtool
+)
+
+# The Windows installer (scripts/windows): the toolchain's, and NSIS to pack it.
+VAROZ_WINDOWS_PACKAGES=(
+    "${VAROZ_WINDOWS_TOOLCHAIN_PACKAGES[@]}"
+    nsis
+)
+
+# The Windows tests under wine (scripts/windows-test): wine64 on a virtual display.
+VAROZ_WINDOWS_TEST_PACKAGES=(
+    "${VAROZ_WINDOWS_PACKAGES[@]}"
+    wine64
+    "${VAROZ_HEADLESS_PACKAGES[@]}"
 )
 
 # varoz_missing_packages PACKAGE...: those of the packages that are not installed, one a line.

@@ -27,7 +27,10 @@
 #include "platform/TrayWatch.h"
 
 #include <QApplication>
+#if VAROZ_DESKTOP_BUS
 #include <QDBusConnection>
+#endif
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <chrono>
 
@@ -167,11 +170,23 @@ void TimerApp::buildHistoryWindow() {
 void TimerApp::buildDesktopAdditions() {
     if (!endings_->running())
         return;
+#if VAROZ_DESKTOP_BUS
     // A reminder that fell before the window was on the screen (behind the load's error box,
     // say) came without a notification.
     reminderNotifier_ = std::make_unique<ReminderNotifier>(workDay_, QDBusConnection::sessionBus());
-    sleepWatch_ = std::make_unique<SleepWatch>(workDay_);
     sleepNotifier_ = std::make_unique<SleepNotifier>(QDBusConnection::sessionBus());
+#else
+    // Without a session bus the notifications are the tray's balloons, once the tray is there.
+    reminderNotifier_ = std::make_unique<ReminderNotifier>(workDay_);
+    sleepNotifier_ = std::make_unique<SleepNotifier>();
+#endif
+    sleepWatch_ = std::make_unique<SleepWatch>(workDay_);
+    const auto showBalloon = [this](const QString& title, const QString& text) {
+        if (trayIcon_)
+            trayIcon_->icon().showMessage(title, text);
+    };
+    connect(reminderNotifier_.get(), &ReminderNotifier::balloonDue, this, showBalloon);
+    connect(sleepNotifier_.get(), &SleepNotifier::balloonDue, this, showBalloon);
     sleepNotifier_->follow(*sleepWatch_);
     connect(sleepNotifier_.get(), &SleepNotifier::leaveOutChosen, sleepWatch_.get(), [this] {
         if (!uninstallerWait_.waiting())
@@ -191,7 +206,7 @@ void TimerApp::buildDesktopAdditions() {
 // Without a tray the timer is as it always was, with no icon or menu of its own; the icon comes
 // with a tray that comes later (a panel that starts after the timer at login).
 void TimerApp::showTrayIconWhenThere() {
-    auto* tray = new platform::TrayWatch(QDBusConnection::sessionBus(), this);
+    auto* tray = new platform::TrayWatch(this);
     connect(tray, &platform::TrayWatch::trayArrived, this, [this] {
         if (endings_->ending() || trayIcon_)
             return;

@@ -32,6 +32,8 @@ TimerEndings::TimerEndings(WorkDay& workDay, SingleInstance& instance,
     connect(sessionEnd_.get(), &platform::SessionEnd::saveRequested, this,
             &TimerEndings::saveForSession);
     connect(sessionEnd_.get(), &platform::SessionEnd::ending, this, &TimerEndings::endWithSession);
+    // The system's quit message (Windows), as the uninstaller posts it: the quit request.
+    connect(sessionEnd_.get(), &platform::SessionEnd::quitMessage, this, &TimerEndings::quit);
 }
 
 TimerEndings::~TimerEndings() = default;

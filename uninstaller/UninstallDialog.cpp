@@ -7,7 +7,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/Files.h"
 #include "platform/Fonts.h"
-#include "platform/RequestClient.h"
+#include "platform/QuitMessage.h"
 #include "platform/ToolWindow.h"
 
 #include <QCloseEvent>
@@ -92,8 +92,8 @@ UninstallDialog::UninstallDialog(QWidget* parent) : QWidget(parent, platform::To
 
 void UninstallDialog::confirm() {
     // Whether a timer is running or not, the removal goes on; nothing waits for its answer.
-    platform::RequestClient(TimerTitle)
-        .post(common::timer_requests::lineOf(common::timer_requests::Request::Quit));
+    platform::postQuitMessage(
+        TimerTitle, common::timer_requests::lineOf(common::timer_requests::Request::Quit));
     countdown_.start();
     noButton_->hide();
     yesButton_->hide();

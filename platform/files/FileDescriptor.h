@@ -49,6 +49,12 @@ struct OpenedFile {
 // refused with its reason. The descriptor is in blocking mode again when returned.
 OpenedFile openRegularFile(const char* path, int flags);
 
+#ifdef _WIN32
+// On Windows a path is a wide text; the descriptor is the C library's, over a handle that is not
+// inherited and that other readers may share.
+OpenedFile openRegularFile(const wchar_t* path, int flags);
+#endif
+
 // Whether two status records describe the same file.
 bool sameFile(const struct stat& one, const struct stat& other);
 
@@ -61,3 +67,8 @@ std::optional<std::filesystem::path> pathOfOpened(int fd, const struct stat& inf
 void syncFolder(const std::filesystem::path& folder);
 
 } // namespace platform
+
+#ifdef _WIN32
+// Reads at an offset without moving the descriptor's position, as POSIX's pread does.
+ssize_t pread(int fd, void* buffer, size_t count, off_t offset);
+#endif

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <chrono>
+#ifndef _WIN32
 #include <csignal>
 #include <pthread.h>
+#endif
 #include <string>
 #include <system_error>
 
@@ -37,13 +39,15 @@ Clock::duration durationOf(std::uint64_t frames) {
 }
 
 // The termination signals stay with the main thread, which takes them through its event loop;
-// here they would only interrupt the device's writes.
+// here they would only interrupt the device's writes. Windows has no such signals.
 void leaveSignalsToTheMainThread() {
+#ifndef _WIN32
     sigset_t signals;
     sigemptyset(&signals);
     for (const int number : {SIGTERM, SIGHUP, SIGINT})
         sigaddset(&signals, number);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+#endif
 }
 
 } // namespace
@@ -109,7 +113,9 @@ void SoundOutput::start(SoundPlayer& player) {
 }
 
 void SoundOutput::run() {
+#ifndef _WIN32
     pthread_setname_np(pthread_self(), "sound output");
+#endif
     leaveSignalsToTheMainThread();
     std::unique_lock lock(mutex_);
     const auto anyPlaying = [this] {

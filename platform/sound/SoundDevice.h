@@ -10,7 +10,9 @@
 #include <memory>
 #include <string>
 
+#ifndef _WIN32
 struct _snd_pcm;
+#endif
 
 namespace platform {
 
@@ -34,9 +36,16 @@ public:
     void drain();
 
 private:
+#ifdef _WIN32
+    // On Windows: the waveOut device and the buffers it plays (SoundDeviceWindows.cpp).
+    struct WaveOut;
+    explicit SoundDevice(std::unique_ptr<WaveOut> output);
+    std::unique_ptr<WaveOut> output_;
+#else
     explicit SoundDevice(_snd_pcm* pcm) : pcm_(pcm) {}
 
     _snd_pcm* pcm_;
+#endif
 };
 
 } // namespace platform

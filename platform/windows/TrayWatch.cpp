@@ -62,7 +62,7 @@ bool xSystemTrayThere() {
 
 } // namespace
 
-TrayWatch::TrayWatch(const QDBusConnection& bus, QObject* parent) : QObject(parent), bus_(bus) {
+TrayWatch::TrayWatch(QObject* parent) : QObject(parent), bus_(QDBusConnection::sessionBus()) {
     xTrayLook_.setInterval(XTrayLookMilliseconds);
     connect(&xTrayLook_, &QTimer::timeout, this, &TrayWatch::lookAtXTray);
     if (!bus_.isConnected()) {

@@ -6,7 +6,6 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
-#include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
 
@@ -19,7 +18,9 @@ const QColor WeekendColour(190, 40, 40);
 const QColor GridColour(225, 225, 225);
 const QColor AxisColour(120, 120, 120);
 
-QString titleOf(const std::vector<DayTotal>& days) {
+} // namespace
+
+QString dayChartTitle(const std::vector<DayTotal>& days) {
     QString title = QStringLiteral("Рабочее время по дням");
     if (!days.empty())
         title += QStringLiteral(": %1 — %2")
@@ -27,6 +28,8 @@ QString titleOf(const std::vector<DayTotal>& days) {
                           days.back().date.toString(QStringLiteral("dd.MM.yyyy")));
     return title;
 }
+
+namespace {
 
 // A day's total as the chart draws it: never below nothing or above a full day.
 long long drawnSeconds(const DayTotal& day) {
@@ -81,7 +84,7 @@ void paintDayChart(QPainter& painter, const QRect& area, const std::vector<DayTo
 
     painter.setPen(TextColour);
     painter.drawText(QRect(area.left(), area.top() + 4, area.width(), line), Qt::AlignCenter,
-                     titleOf(days));
+                     dayChartTitle(days));
     int top = area.top() + line + 14;
     const QString note = overFullDayNote(days, metrics, area.width() - 20);
     if (!note.isEmpty()) {
@@ -169,25 +172,6 @@ QByteArray dayChartPng(const std::vector<DayTotal>& days, QSize size) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    return bytes;
-}
-
-QByteArray dayChartSvg(const std::vector<DayTotal>& days, QSize size) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
-    // One drawing pixel is one CSS pixel, so viewers show it at the PNG's size.
-    generator.setResolution(96);
-    generator.setSize(size);
-    generator.setViewBox(QRect(QPoint(0, 0), size));
-    generator.setTitle(QString::fromUtf8(common::identity::ReportTitle));
-    generator.setDescription(titleOf(days));
-    {
-        QPainter painter(&generator);
-        paintDayChart(painter, QRect(QPoint(0, 0), size), days);
-    }
     return bytes;
 }
 

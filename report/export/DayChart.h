@@ -36,7 +36,12 @@ void paintDayChart(QPainter& painter, const QRect& area, const std::vector<DayTo
 // The dates whose totals are more than a day holds, in order.
 std::vector<QDate> daysOverFullDay(const std::vector<DayTotal>& days);
 
+// The chart's title: what it shows, from its first to its last date.
+QString dayChartTitle(const std::vector<DayTotal>& days);
+
 QByteArray dayChartPng(const std::vector<DayTotal>& days, QSize size = DayChartSize);
+// Painted with vectors by Qt Svg; on Windows, where the build has no Qt Svg, the PNG picture at
+// the same size inside an SVG drawing.
 QByteArray dayChartSvg(const std::vector<DayTotal>& days, QSize size = DayChartSize);
 
 } // namespace report

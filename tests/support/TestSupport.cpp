@@ -9,11 +9,43 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#ifdef _WIN32
+#include <random>
+#else
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 namespace testing_support {
+
+namespace {
+
+#ifdef _WIN32
+// Windows' C library has neither mkdtemp nor setenv.
+char* mkdtemp(char* pattern) {
+    std::random_device seed;
+    const std::size_t length = std::strlen(pattern);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        for (std::size_t i = length - 6; i < length; ++i)
+            pattern[i] = "abcdefghijklmnopqrstuvwxyz0123456789"[seed() % 36];
+        std::error_code error;
+        if (std::filesystem::create_directory(pattern, error))
+            return pattern;
+    }
+    return nullptr;
+}
+
+int setenv(const char* name, const char* value, int) {
+    return _putenv_s(name, value);
+}
+
+int unsetenv(const char* name) {
+    return _putenv_s(name, "");
+}
+#endif
+
+} // namespace
 
 FixedClock::FixedClock(platform::LocalDateTime start) : now_(start) {
     platform::setClockSource([this] { return now_; });
@@ -119,7 +151,7 @@ TempDriveC::TempDriveC() {
         throw std::runtime_error("cannot make a temporary folder");
     root_ = pattern;
     std::filesystem::create_directories(root_ / "Program Files" / "ZUL" / "VAROZ");
-    setenv(platform::DriveCVariable, root_.c_str(), 1);
+    setenv(platform::DriveCVariable, root_.string().c_str(), 1);
 }
 
 TempDriveC::~TempDriveC() {
@@ -181,6 +213,7 @@ void writeHost(const std::filesystem::path& path, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+#ifndef _WIN32
 void makeDeadSocket(const std::filesystem::path& path) {
     std::filesystem::create_directories(path.parent_path());
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -190,6 +223,7 @@ void makeDeadSocket(const std::filesystem::path& path) {
     ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     ::close(fd);
 }
+#endif
 
 WorkingDirectory::WorkingDirectory(const std::filesystem::path& folder)
     : previous_(std::filesystem::current_path()) {

@@ -12,8 +12,11 @@
 
 #include "WorkDay.h"
 
+#if VAROZ_DESKTOP_BUS
 #include <QDBusConnection>
+#endif
 #include <QObject>
+#include <QString>
 #include <vector>
 
 namespace timer {
@@ -25,10 +28,20 @@ public:
     // Reminds of each reason the work day gives (WorkDay::attentionDue) and withdraws what its
     // Start or Stop makes stale. A connection that is not connected (no session bus) leaves the
     // notifier silent for good.
+#if VAROZ_DESKTOP_BUS
     ReminderNotifier(const WorkDay& workDay, const QDBusConnection& bus, QObject* parent = nullptr);
+#else
+    // Without a session bus in the build (Windows): each notification is asked of the tray, as
+    // its balloon (balloonDue), which goes by itself: nothing is withdrawn.
+    explicit ReminderNotifier(const WorkDay& workDay, QObject* parent = nullptr);
+#endif
 
     // Gathers a reason of the running tick; the first one queues the sending for after the tick.
     void remind(WorkDay::Attention reason);
+
+signals:
+    // Without a session bus: the notification, for the tray to show as its balloon.
+    void balloonDue(const QString& title, const QString& text);
 
 private slots:
     void takeClosed(uint id, uint reason);
@@ -42,7 +55,9 @@ private:
     void takeStartOrStop();
 
     const WorkDay& workDay_;
+#if VAROZ_DESKTOP_BUS
     QDBusConnection bus_;
+#endif
     bool connected_;
     bool running_;
     std::vector<WorkDay::Attention> pending_;

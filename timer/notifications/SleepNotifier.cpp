@@ -1,8 +1,6 @@
 #include "SleepNotifier.h"
 
-#include "SleepWatch.h"
 #include "common/Identity.h"
-#include "common/TimeText.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -29,25 +27,6 @@ SleepNotifier::SleepNotifier(const QDBusConnection& bus, QObject* parent)
                  SLOT(takeAction(uint, QString)));
     bus_.connect(Service, Path, Interface, QStringLiteral("NotificationClosed"), this,
                  SLOT(takeClosed(uint, uint)));
-}
-
-void SleepNotifier::follow(const SleepWatch& watch) {
-    connect(&watch, &SleepWatch::offerChanged, this, [this, &watch] {
-        if (const auto shown = watch.offer())
-            offer(*shown);
-        else
-            withdraw();
-    });
-}
-
-QString SleepNotifier::offerText(long long milliseconds) {
-    const std::string slept =
-        common::formatTime(static_cast<double>(milliseconds) / common::MillisecondsPerDay);
-    return QStringLiteral("Компьютер спал %1 во время сеанса").arg(QString::fromStdString(slept));
-}
-
-QString SleepNotifier::leaveOutText() {
-    return QStringLiteral("Не считать");
 }
 
 void SleepNotifier::offer(long long milliseconds) {

@@ -7,7 +7,9 @@
 // menu.
 #pragma once
 
+#if VAROZ_DESKTOP_BUS
 #include <QDBusConnection>
+#endif
 #include <QObject>
 #include <QString>
 
@@ -21,7 +23,13 @@ class SleepNotifier : public QObject {
 public:
     static constexpr const char* LeaveOutAction = "leave-out";
 
+#if VAROZ_DESKTOP_BUS
     explicit SleepNotifier(const QDBusConnection& bus, QObject* parent = nullptr);
+#else
+    // Without a session bus in the build (Windows): the offer is asked of the tray, as its
+    // balloon (balloonDue); the tray menu holds the action.
+    explicit SleepNotifier(QObject* parent = nullptr);
+#endif
 
     // From now on shows the watch's offer whenever it changes, and closes it when it is gone.
     void follow(const SleepWatch& watch);
@@ -36,13 +44,17 @@ public:
 
 signals:
     void leaveOutChosen();
+    // Without a session bus: the offer, for the tray to show as its balloon.
+    void balloonDue(const QString& title, const QString& text);
 
 private slots:
     void takeAction(uint id, const QString& action);
     void takeClosed(uint id, uint reason);
 
 private:
+#if VAROZ_DESKTOP_BUS
     QDBusConnection bus_;
+#endif
     bool connected_;
     // The id the service gave the offer shown, 0 when none is shown.
     uint shownId_ = 0;

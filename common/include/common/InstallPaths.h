@@ -18,7 +18,9 @@ inline constexpr std::string_view CleanTemplateFile = "C:\\Program Files\\ZUL\\V
 inline constexpr std::string_view ReadMeFile = "C:\\Program Files\\ZUL\\VAROZ\\ReadMe.txt";
 inline constexpr std::string_view TimerProgram = "C:\\Program Files\\ZUL\\VAROZ\\VAROZ.exe";
 inline constexpr std::string_view UninstallerProgram = "C:\\Program Files\\ZUL\\VAROZ\\Quorp.exe";
-inline constexpr std::string_view ReportProgram = "C:\\Program Files\\ZUL\\VAROZ\\varoz-report";
+// The report's file name comes from the build (VAROZ_REPORT_FILE): ".exe" on Windows.
+inline constexpr std::string_view ReportProgram =
+    "C:\\Program Files\\ZUL\\VAROZ\\" VAROZ_REPORT_FILE;
 
 // The salted hash of the access password that guards the settings: in the programs only
 // installation::AccessHash writes and checks it; scripts/install writes it in the same form.

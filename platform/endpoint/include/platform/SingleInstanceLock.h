@@ -52,6 +52,12 @@ private:
     std::filesystem::path folder_;
     int lock_ = -1;
     int closing_ = -1;
+#ifdef _WIN32
+    // On Windows the lock and the closing word are named mutexes of the user's session; lock_
+    // is then 0 while the first is held.
+    void* mutex_ = nullptr;
+    void* closingMutex_ = nullptr;
+#endif
     bool anotherRunning_ = false;
     std::optional<Error> failure_;
 };

@@ -26,6 +26,10 @@ signals:
     void saveRequested();
     // The program is to end now: by a signal, or because the session manager ends the session.
     void ending();
+    // On Windows: the system's quit message, posted to the window that carries the program's
+    // title (as the uninstaller posts it), outside the session's end. The program is asked to
+    // quit as by its quit request. Never emitted elsewhere.
+    void quitMessage();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -10,9 +10,11 @@
 // is asked every ten seconds.
 #pragma once
 
-#include <QDBusConnection>
 #include <QObject>
+#ifndef _WIN32
+#include <QDBusConnection>
 #include <QTimer>
+#endif
 
 namespace platform {
 
@@ -20,8 +22,9 @@ class TrayWatch : public QObject {
     Q_OBJECT
 
 public:
-    // A connection that is not connected (no session bus) leaves only the X tray to be found.
-    explicit TrayWatch(const QDBusConnection& bus, QObject* parent = nullptr);
+    // Watches the user's session bus and X server; without a session bus only the X tray can be
+    // found. On Windows the taskbar's notification area is always there: it arrives at once.
+    explicit TrayWatch(QObject* parent = nullptr);
 
     // Whether a tray has been found since the watch began.
     bool found() const { return found_; }
@@ -34,14 +37,16 @@ private slots:
     void takeHostRegistered();
 
 private:
+    void arrive();
+#ifndef _WIN32
     void lookAtWatcher();
     // Looks at once and then now and then, on X.
     void lookForXTray();
     void lookAtXTray();
-    void arrive();
 
     QDBusConnection bus_;
     QTimer xTrayLook_;
+#endif
     bool found_ = false;
 };
 

@@ -1,6 +1,6 @@
-#include "BenchFixture.h"
+#include "bench/BenchFixture.h"
 
-#include "LineList.h"
+#include "timer/core/LineList.h"
 #include "common/TimeText.h"
 #include "platform/SecondTimer.h"
 
@@ -18,7 +18,7 @@ std::string dayHistory(int count) {
 }
 
 BenchTimer::BenchTimer() {
-    drive_.installRecordings(std::filesystem::path(VAROZ_SOURCE_DIR) / "install" / "sounds");
+    drive_.installRecordings(std::filesystem::path(VAROZ_SOURCE_DIR) / "data" / "sounds");
     drive_.write("mcfft.his", dayHistory(0));
     drive_.write("mhf.his", dayHistory(0));
     drive_.write("mhfai.his", "0" + LineList::emptyLines(66));

@@ -4,11 +4,11 @@
 // benchmark and error boxes recorded.
 #pragma once
 
-#include "MainWindow.h"
-#include "PrivateRuntimeDir.h"
-#include "RecordingErrorBox.h"
-#include "TestSupport.h"
-#include "TimerApp.h"
+#include "timer/ui/MainWindow.h"
+#include "unit/PrivateRuntimeDir.h"
+#include "support/RecordingErrorBox.h"
+#include "support/TestSupport.h"
+#include "timer/app/TimerApp.h"
 
 #include <memory>
 #include <string>

@@ -11,13 +11,13 @@
 // file descriptors the same. Prints one line of figures per day, then the verdict; exit code 0
 // when all holds. Then one start is kept running through ten days of January, as the installed
 // timer lives when it is never closed, and its memory after day 2 and day 10 is printed.
-#include "BenchFixture.h"
-#include "LineList.h"
-#include "MainWindow.h"
-#include "PrivateRuntimeDir.h"
-#include "RecordingErrorBox.h"
-#include "TestSupport.h"
-#include "TimerApp.h"
+#include "bench/BenchFixture.h"
+#include "timer/core/LineList.h"
+#include "timer/ui/MainWindow.h"
+#include "unit/PrivateRuntimeDir.h"
+#include "support/RecordingErrorBox.h"
+#include "support/TestSupport.h"
+#include "timer/app/TimerApp.h"
 #include "common/TimeText.h"
 #include "platform/SecondTimer.h"
 
@@ -83,7 +83,7 @@ struct Counts {
 class Soak {
 public:
     Soak() {
-        drive_.installRecordings(std::filesystem::path(VAROZ_SOURCE_DIR) / "install" / "sounds");
+        drive_.installRecordings(std::filesystem::path(VAROZ_SOURCE_DIR) / "data" / "sounds");
         drive_.write("mcfft.his", dayHistory(0));
         drive_.write("mhf.his", dayHistory(0));
         drive_.write("mhfai.his", "0" + LineList::emptyLines(66));

@@ -5,10 +5,10 @@
 //   load_ms=<reading the files> paint_ms=<from main to the first paint> days=<days read>
 //   note=<the window's note, or nothing>
 // A window that has not painted after 60 s counts as frozen: exit code 1.
-#include "CommandLine.h"
-#include "History.h"
-#include "ReportWindow.h"
-#include "Summary.h"
+#include "report/core/CommandLine.h"
+#include "report/core/History.h"
+#include "report/ui/ReportWindow.h"
+#include "report/core/Summary.h"
 
 #include <QApplication>
 #include <QEvent>

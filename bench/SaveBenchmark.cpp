@@ -1,8 +1,8 @@
 // The time of one atomic save of a day history (216 lines of room, ten totals), fsync and
 // rename included, in a temporary drive C: folder on the file system of $TMPDIR. Each save is
 // timed alone, so that the worst one shows beside the median.
-#include "BenchFixture.h"
-#include "LineList.h"
+#include "bench/BenchFixture.h"
+#include "timer/core/LineList.h"
 #include "common/InstallPaths.h"
 
 #include <algorithm>

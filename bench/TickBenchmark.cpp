@@ -5,8 +5,8 @@
 // "Tick" is the handler alone; "TickAndRepaint" adds the repaint that the event loop then does.
 // Also the program's main: the benchmarks run on the offscreen platform with ALSA's default device
 // made a null output (scripts/sound-output.conf) unless the environment says otherwise.
-#include "BenchFixture.h"
-#include "StatusPanels.h"
+#include "bench/BenchFixture.h"
+#include "timer/ui/StatusPanels.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -28,7 +28,7 @@ varoz_desktop_entries=(
 
 # The sounds' files, from the one list of them, which the build takes too.
 mapfile -t varoz_sounds < <(
-    awk '!/^#/ && NF { print $2 }' "$(dirname "${BASH_SOURCE[0]}")/../install/sounds/sounds.list"
+    awk '!/^#/ && NF { print $2 }' "$(dirname "${BASH_SOURCE[0]}")/../data/sounds/sounds.list"
 )
 
 # The user's work: kept by a reinstall, and by scripts/uninstall unless --purge.

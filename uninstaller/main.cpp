@@ -1,6 +1,6 @@
 // The uninstaller Quorp: shows its one dialog and ends when the dialog closes. Its window goes
 // through X or Wayland as the timer's does, and a start that reaches neither says so in the log.
-#include "UninstallDialog.h"
+#include "uninstaller/ui/UninstallDialog.h"
 #include "common/Identity.h"
 
 #include "platform/DesktopSession.h"

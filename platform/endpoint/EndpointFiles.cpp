@@ -1,4 +1,4 @@
-#include "EndpointFiles.h"
+#include "platform/endpoint/EndpointFiles.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "platform/RequestClient.h"
 
-#include "EndpointFiles.h"
-#include "FileDescriptor.h"
+#include "platform/endpoint/EndpointFiles.h"
+#include "platform/files/FileDescriptor.h"
 #include "platform/RuntimeFolder.h"
 
 #include <algorithm>

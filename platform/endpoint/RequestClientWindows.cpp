@@ -3,7 +3,7 @@
 // feed or the time is up.
 #include "platform/RequestClient.h"
 
-#include "EndpointNameWindows.h"
+#include "platform/endpoint/EndpointNameWindows.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 #include "platform/RequestServer.h"
 
-#include "EndpointFiles.h"
-#include "FileDescriptor.h"
+#include "platform/endpoint/EndpointFiles.h"
+#include "platform/files/FileDescriptor.h"
 #include "platform/RequestReader.h"
 #include "platform/RuntimeFolder.h"
 

@@ -6,8 +6,8 @@
 // MaxConnections are held; a connection that has not brought its request in time is dropped.
 #include "platform/RequestServer.h"
 
-#include "EndpointNameWindows.h"
-#include "SystemError.h"
+#include "platform/endpoint/EndpointNameWindows.h"
+#include "platform/errors/SystemError.h"
 #include "platform/Clock.h"
 #include "platform/RequestReader.h"
 

@@ -3,8 +3,8 @@
 // else may pass between the programs. Also the names of the endpoint's objects.
 #include "platform/RuntimeFolder.h"
 
-#include "EndpointNameWindows.h"
-#include "SystemError.h"
+#include "platform/endpoint/EndpointNameWindows.h"
+#include "platform/errors/SystemError.h"
 #include "platform/Errors.h"
 #include "platform/UserFolders.h"
 

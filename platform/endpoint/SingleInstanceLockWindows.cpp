@@ -3,8 +3,8 @@
 // second one for the close ("Local\ZUL.<title>.closing"), owned while the holder closes.
 #include "platform/SingleInstanceLock.h"
 
-#include "EndpointNameWindows.h"
-#include "SystemError.h"
+#include "platform/endpoint/EndpointNameWindows.h"
+#include "platform/errors/SystemError.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "SystemError.h"
+#include "platform/errors/SystemError.h"
 
 #include "platform/Cp1251.h"
 

@@ -3,7 +3,7 @@
 // its files apart from the machine's.
 #include "platform/DriveC.h"
 
-#include "SystemError.h"
+#include "platform/errors/SystemError.h"
 #include "platform/UserFolders.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "FileDescriptor.h"
+#include "platform/files/FileDescriptor.h"
 
 #include "platform/Errors.h"
 

@@ -1,8 +1,8 @@
 // The descriptors of the C library on Windows, for what the platform layer reads through them
 // (the recordings): opened on a handle of the system's own, read at an offset with ReadFile.
-#include "FileDescriptor.h"
+#include "platform/files/FileDescriptor.h"
 
-#include "SystemError.h"
+#include "platform/errors/SystemError.h"
 #include "platform/Errors.h"
 
 #include <fcntl.h>

@@ -7,7 +7,7 @@
 // that finds the file in use looks again for as long as it may wait.
 #include "platform/Files.h"
 
-#include "SystemError.h"
+#include "platform/errors/SystemError.h"
 #include "platform/DriveC.h"
 #include "platform/Errors.h"
 

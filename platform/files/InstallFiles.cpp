@@ -1,6 +1,6 @@
 #include "platform/InstallFiles.h"
 
-#include "FileDescriptor.h"
+#include "platform/files/FileDescriptor.h"
 #include "platform/DriveC.h"
 #include "platform/Errors.h"
 

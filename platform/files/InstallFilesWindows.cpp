@@ -4,7 +4,7 @@
 // system's text.
 #include "platform/InstallFiles.h"
 
-#include "SystemError.h"
+#include "platform/errors/SystemError.h"
 #include "platform/DriveC.h"
 #include "platform/Errors.h"
 

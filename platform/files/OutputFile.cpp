@@ -1,6 +1,6 @@
 #include "platform/OutputFile.h"
 
-#include "FileDescriptor.h"
+#include "platform/files/FileDescriptor.h"
 #include "platform/Errors.h"
 
 #include <cerrno>

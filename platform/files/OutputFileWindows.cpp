@@ -2,7 +2,7 @@
 // it, moved over it once complete; a device such as NUL is written in place.
 #include "platform/OutputFile.h"
 
-#include "SystemError.h"
+#include "platform/errors/SystemError.h"
 
 #include <windows.h>
 

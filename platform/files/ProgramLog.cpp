@@ -1,6 +1,6 @@
 #include "platform/ProgramLog.h"
 
-#include "FileDescriptor.h"
+#include "platform/files/FileDescriptor.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "platform/UserFolders.h"

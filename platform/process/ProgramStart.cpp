@@ -1,4 +1,4 @@
-#include "ProgramStart.h"
+#include "platform/process/ProgramStart.h"
 
 #include "platform/DriveC.h"
 

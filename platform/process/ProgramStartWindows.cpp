@@ -2,9 +2,9 @@
 // quoted by the rules the started program splits them by, so that it gets exactly the arguments
 // given; this program's environment; the working directory given; no handle inherited. The
 // awaited program is waited for on its process handle (WaitForSingleObject, no time limit).
-#include "ProgramStart.h"
+#include "platform/process/ProgramStart.h"
 
-#include "SystemError.h"
+#include "platform/errors/SystemError.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include "platform/StartDetached.h"
 
-#include "ProgramStart.h"
+#include "platform/process/ProgramStart.h"
 #include "platform/DriveC.h"
 
 namespace platform {

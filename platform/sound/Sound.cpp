@@ -1,7 +1,7 @@
 #include "platform/Sound.h"
 
-#include "SoundDevice.h"
-#include "WaveFile.h"
+#include "platform/sound/SoundDevice.h"
+#include "platform/sound/WaveFile.h"
 #include "platform/Errors.h"
 
 #include <algorithm>

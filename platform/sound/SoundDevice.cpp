@@ -1,4 +1,4 @@
-#include "SoundDevice.h"
+#include "platform/sound/SoundDevice.h"
 
 #include <alsa/asoundlib.h>
 #include <mutex>

@@ -2,7 +2,7 @@
 // for one channel of 16-bit samples at the recordings' rate. The samples are copied into a few
 // buffers that the device plays in turn; a write waits, on the device's event, while all of them
 // are queued.
-#include "SoundDevice.h"
+#include "platform/sound/SoundDevice.h"
 
 #include <array>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "WaveFile.h"
+#include "platform/sound/WaveFile.h"
 
 #include "platform/DriveC.h"
 #include "platform/Errors.h"

@@ -5,7 +5,7 @@
 // integers or 32 or 64-bit floats, in any number of channels. Private to the sound output.
 #pragma once
 
-#include "FileDescriptor.h"
+#include "platform/files/FileDescriptor.h"
 
 #include <cstddef>
 #include <cstdint>

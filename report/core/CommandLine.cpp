@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "report/core/CommandLine.h"
 
 #include "common/Identity.h"
 #include "platform/Clock.h"

@@ -1,6 +1,6 @@
-#include "CsvTable.h"
+#include "report/core/CsvTable.h"
 
-#include "Summary.h"
+#include "report/core/Summary.h"
 
 namespace report {
 

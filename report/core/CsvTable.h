@@ -3,7 +3,7 @@
 // lines ending in CR LF as RFC 4180 has them.
 #pragma once
 
-#include "History.h"
+#include "report/core/History.h"
 
 #include <QByteArray>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "History.h"
+#include "report/core/History.h"
 
 #include "common/HistoryFormat.h"
 #include "common/InstallPaths.h"

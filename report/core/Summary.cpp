@@ -1,4 +1,4 @@
-#include "Summary.h"
+#include "report/core/Summary.h"
 
 #include <algorithm>
 

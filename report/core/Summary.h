@@ -3,7 +3,7 @@
 // chart shows.
 #pragma once
 
-#include "History.h"
+#include "report/core/History.h"
 
 #include <QDate>
 #include <QString>

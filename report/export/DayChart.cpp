@@ -1,4 +1,4 @@
-#include "DayChart.h"
+#include "report/export/DayChart.h"
 
 #include "common/Identity.h"
 

@@ -2,7 +2,7 @@
 // a PNG image and an SVG drawing all show the same picture.
 #pragma once
 
-#include "History.h"
+#include "report/core/History.h"
 
 #include <QByteArray>
 #include <QColor>

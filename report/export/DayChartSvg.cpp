@@ -1,5 +1,5 @@
 // The chart as an SVG drawing, painted by Qt Svg's generator with the picture's own vectors.
-#include "DayChart.h"
+#include "report/export/DayChart.h"
 
 #include "common/Identity.h"
 

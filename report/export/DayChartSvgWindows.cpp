@@ -1,7 +1,7 @@
 // The chart as an SVG drawing where Qt Svg is not built (Windows): the PNG picture of the same
 // size, embedded as a data address in one <image> of a drawing with the chart's title, so that
 // whatever shows SVG shows the same chart.
-#include "DayChart.h"
+#include "report/export/DayChart.h"
 
 #include "common/Identity.h"
 

@@ -1,10 +1,10 @@
-#include "ReportExport.h"
+#include "report/export/ReportExport.h"
 
-#include "AtomicFile.h"
-#include "CsvTable.h"
-#include "DayChart.h"
-#include "History.h"
-#include "Summary.h"
+#include "report/core/ExportFile.h"
+#include "report/core/CsvTable.h"
+#include "report/export/DayChart.h"
+#include "report/core/History.h"
+#include "report/core/Summary.h"
 
 #include <cstdio>
 

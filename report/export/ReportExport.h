@@ -3,7 +3,7 @@
 // incomplete; damaged lines are skipped and only counted on stderr.
 #pragma once
 
-#include "CommandLine.h"
+#include "report/core/CommandLine.h"
 
 #include <QDate>
 

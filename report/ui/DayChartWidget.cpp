@@ -1,7 +1,7 @@
-#include "DayChartWidget.h"
+#include "report/ui/DayChartWidget.h"
 
-#include "DayChart.h"
-#include "Summary.h"
+#include "report/export/DayChart.h"
+#include "report/core/Summary.h"
 #include "platform/AccessibleWidgets.h"
 
 #include <QPainter>

@@ -2,7 +2,7 @@
 // Assistive technology reads it as a chart whose description lists the days with work.
 #pragma once
 
-#include "History.h"
+#include "report/core/History.h"
 
 #include <QWidget>
 #include <vector>

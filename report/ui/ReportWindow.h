@@ -3,8 +3,8 @@
 // the range, and the exports to CSV, PNG and SVG. It shows the history read at start-up.
 #pragma once
 
-#include "History.h"
-#include "Summary.h"
+#include "report/core/History.h"
+#include "report/core/Summary.h"
 
 #include <QWidget>
 

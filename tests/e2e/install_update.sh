@@ -38,7 +38,7 @@ echo "an old text" >"$FOLDER/ReadMe.txt"
 icons="$XDG_DATA_HOME/icons/hicolor"
 rm "$icons/48x48/apps/io.zul.VAROZ.png"
 mkdir -p "$icons/32x32/apps"
-cp "$E2E_SOURCE/install/icons/hicolor/32x32/apps/io.zul.VAROZ.png" "$icons/32x32/apps/varoz.png" # the icon's old name
+cp "$E2E_SOURCE/data/icons/hicolor/32x32/apps/io.zul.VAROZ.png" "$icons/32x32/apps/varoz.png" # the icon's old name
 
 # The change: a text the new program carries.
 printf '\n[[gnu::used]] static const char updateMark[] = "%s";\n' "$mark" >>"$source_copy/timer/main.cpp"
@@ -49,10 +49,10 @@ check "the reinstall built the changed source" grep -q "timer/CMakeFiles/timer.d
     "$E2E_TMP/install-2.log"
 check "the installed timer is the changed one" grep -q "$mark" "$FOLDER/VAROZ.exe"
 check "the installed timer was replaced" test "$(sha256sum <"$FOLDER/VAROZ.exe")" != "$program_before"
-check "the sound is put back" cmp -s "$FOLDER/gm.wav" "$E2E_SOURCE/install/sounds/gm.wav"
-check "ReadMe.txt is put back" cmp -s "$FOLDER/ReadMe.txt" "$E2E_SOURCE/install/ReadMe.txt"
+check "the sound is put back" cmp -s "$FOLDER/gm.wav" "$E2E_SOURCE/data/sounds/gm.wav"
+check "ReadMe.txt is put back" cmp -s "$FOLDER/ReadMe.txt" "$E2E_SOURCE/data/ReadMe.txt"
 check "the icon is put back" cmp -s "$icons/48x48/apps/io.zul.VAROZ.png" \
-    "$E2E_SOURCE/install/icons/hicolor/48x48/apps/io.zul.VAROZ.png"
+    "$E2E_SOURCE/data/icons/hicolor/48x48/apps/io.zul.VAROZ.png"
 check "the icon of the old name is gone" test ! -e "$icons/32x32/apps/varoz.png"
 check "the histories and settings are kept" \
     test "$(cat "$FOLDER/mhf.his" "$FOLDER/mhfai.his" "$FOLDER/mofft.opt" | sha256sum)" = "$data_before"

@@ -1,9 +1,9 @@
 // The timer started with one data file damaged or out of reach: the exact messages, no crash,
 // and nothing lost. A file that could not be taken as data is byte for byte what it was after a
 // session and a close; the files that could be read keep their entries.
-#include "TimerFixture.h"
+#include "gui/TimerFixture.h"
 
-#include "QtPrinters.h"
+#include "gui/QtPrinters.h"
 #include "platform/Cp1251.h"
 
 #include <QPushButton>

@@ -1,7 +1,7 @@
 // A save that runs out of room, made real with a file size limit (as a full disk would stop
 // it): the old file stays whole, the session stays in memory, and the next save that succeeds
 // writes it.
-#include "TimerFixture.h"
+#include "gui/TimerFixture.h"
 
 #include <QPushButton>
 #include <QTest>

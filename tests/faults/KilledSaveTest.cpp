@@ -1,9 +1,9 @@
 // A saver killed with SIGKILL at random moments, many times over: the data file is always
 // either its old or its new content, whole, and a killed save leaves at most its own temporary
 // file behind, which the next save removes.
-#include "LineList.h"
-#include "SaveContents.h"
-#include "TestSupport.h"
+#include "timer/core/LineList.h"
+#include "faults/SaveContents.h"
+#include "support/TestSupport.h"
 #include "common/InstallPaths.h"
 
 #include <algorithm>

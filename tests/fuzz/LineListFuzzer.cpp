@@ -3,8 +3,8 @@
 // saving them unchanged writes the bytes with every break made CR LF, and loading that file
 // again gives the same lines. Reading any line gives at most MaxLineLength bytes and writing
 // outside the lines changes nothing.
-#include "FuzzCheck.h"
-#include "LineList.h"
+#include "fuzz/FuzzCheck.h"
+#include "timer/core/LineList.h"
 #include "platform/Errors.h"
 
 #include <climits>

@@ -3,8 +3,8 @@
 // history, the day history and the settings. For any bytes, the history read is well formed:
 // one total per date, in date order, every date valid, no total negative, no more skipped lines
 // than there are lines, and the same bytes read twice give the same history.
-#include "FuzzCheck.h"
-#include "History.h"
+#include "fuzz/FuzzCheck.h"
+#include "report/core/History.h"
 
 #include <algorithm>
 #include <cstdint>

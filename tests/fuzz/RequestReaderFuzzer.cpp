@@ -7,8 +7,8 @@
 // changes; the end of the connection refuses what is still open; the pieces do not matter; the
 // timer's request lines are these six, the wire format that earlier programs speak; and exactly
 // the command line's four requests are answered.
-#include "FuzzCheck.h"
-#include "common/TimerRequests.h"
+#include "fuzz/FuzzCheck.h"
+#include "common/ControlProtocol.h"
 #include "platform/RequestReader.h"
 
 #include <cstdint>
@@ -20,7 +20,7 @@
 
 namespace {
 
-using common::timer_requests::Request;
+using common::control_protocol::Request;
 using fuzz::require;
 using State = platform::RequestReader::State;
 
@@ -49,15 +49,15 @@ Decision decided(std::string_view sent) {
 // The timer's requests as its server is given them, in their order.
 std::vector<std::string> timerLines() {
     std::vector<std::string> lines;
-    for (const Request request : common::timer_requests::AllRequests)
-        lines.emplace_back(common::timer_requests::lineOf(request));
+    for (const Request request : common::control_protocol::AllRequests)
+        lines.emplace_back(common::control_protocol::lineOf(request));
     return lines;
 }
 
 Decision decisionOf(const platform::RequestReader& reader) {
     if (reader.state() != State::Taken)
         return {reader.state(), std::nullopt};
-    return {State::Taken, common::timer_requests::AllRequests.at(reader.request())};
+    return {State::Taken, common::control_protocol::AllRequests.at(reader.request())};
 }
 
 } // namespace
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint32_t seed = static_cast<std::uint8_t>(input[0]) | 1u;
 
     for (const auto& [line, request] : Requests)
-        require(common::timer_requests::lineOf(request) == line,
+        require(common::control_protocol::lineOf(request) == line,
                 "the timer's request lines are the wire format's", input);
 
     platform::RequestReader reader(timerLines());
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Request request = *atEnd.request;
         const bool commandLine = request == Request::Start || request == Request::Stop ||
                                  request == Request::Toggle || request == Request::Status;
-        require(common::timer_requests::answered(request) == commandLine,
+        require(common::control_protocol::answered(request) == commandLine,
                 "only the command line's requests are answered", input);
     }
     return 0;

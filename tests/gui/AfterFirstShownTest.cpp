@@ -1,7 +1,7 @@
 // Work held back until a window is on the screen: it runs once, after the window's first
 // picture, and after a patience for a window that does not reach the screen.
-#include "AfterFirstShown.h"
-#include "TimerFixture.h"
+#include "timer/ui/AfterFirstShown.h"
+#include "gui/TimerFixture.h"
 
 #include <QTest>
 #include <QWidget>

@@ -2,10 +2,10 @@
 // line through the real endpoint, at each stage of the timer's life; the command line's requests
 // answered, carried out only once start-up is done and refused while the timer ends or its close
 // runs; quit ending the timer; raise bringing the main window forward only once it runs.
-#include "ControlRequests.h"
-#include "EndpointTesting.h"
-#include "TimerParts.h"
-#include "common/TimerRequests.h"
+#include "timer/app/ControlRequests.h"
+#include "unit/EndpointTesting.h"
+#include "gui/TimerParts.h"
+#include "common/ControlProtocol.h"
 #include "platform/ErrorBox.h"
 #include "platform/RequestClient.h"
 
@@ -16,8 +16,8 @@ using namespace timer;
 
 namespace {
 
-using common::timer_requests::lineOf;
-using common::timer_requests::Request;
+using common::control_protocol::lineOf;
+using common::control_protocol::Request;
 
 class ControlRequestsTest : public TimerParts {
 protected:

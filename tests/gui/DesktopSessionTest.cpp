@@ -1,5 +1,5 @@
 #include "platform/DesktopSession.h"
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

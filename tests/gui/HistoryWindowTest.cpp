@@ -1,10 +1,10 @@
 // The all-time history window: its list loaded at start-up, shown as it changes, and "C".
-#include "HistoryWindow.h"
-#include "Controls.h"
-#include "LineList.h"
-#include "LineListView.h"
-#include "QtPrinters.h"
-#include "TimerFixture.h"
+#include "timer/ui/HistoryWindow.h"
+#include "support/Controls.h"
+#include "timer/core/LineList.h"
+#include "timer/ui/LineListView.h"
+#include "gui/QtPrinters.h"
+#include "gui/TimerFixture.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -2,7 +2,7 @@
 // a size of its own.
 #pragma once
 
-#include "LineListView.h"
+#include "timer/ui/LineListView.h"
 
 #include <QSize>
 #include <QTest>

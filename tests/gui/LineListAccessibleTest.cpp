@@ -2,11 +2,11 @@
 // real widget offscreen: read-only text, a line, a word or a range at a time, the first line in
 // sight as the caret, and the selection of whole lines. What the box tells the bus when its text
 // changes is heard end to end (tests/e2e/screen_reader.sh).
-#include "LineBoxes.h"
-#include "LineList.h"
-#include "LineListView.h"
-#include "QtPrinters.h"
-#include "TestSupport.h"
+#include "gui/LineBoxes.h"
+#include "timer/core/LineList.h"
+#include "timer/ui/LineListView.h"
+#include "gui/QtPrinters.h"
+#include "support/TestSupport.h"
 
 #include <QAccessible>
 #include <QMouseEvent>

@@ -1,11 +1,11 @@
 // The box that shows a line list, as a real widget: scrolling by line through a list of the
 // files' largest size, wrapping, following a change of the list (the user's place kept, the line
 // just written shown), and selecting and copying lines.
-#include "LineListView.h"
-#include "LineBoxes.h"
-#include "LineList.h"
-#include "QtPrinters.h"
-#include "TestSupport.h"
+#include "timer/ui/LineListView.h"
+#include "gui/LineBoxes.h"
+#include "timer/core/LineList.h"
+#include "gui/QtPrinters.h"
+#include "support/TestSupport.h"
 #include "platform/Fonts.h"
 #include "platform/LayoutColours.h"
 

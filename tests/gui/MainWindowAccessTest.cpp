@@ -6,11 +6,11 @@
 // another window presses a control; what the day's changes from elsewhere bring is told as a
 // notice. The bus itself is heard end to end (tests/e2e/screen_reader.sh, and Orca in
 // tests/e2e/screen_reader_orca.sh).
-#include "TimerFixture.h"
+#include "gui/TimerFixture.h"
 
-#include "ClickLabel.h"
-#include "DayFiles.h"
-#include "QtPrinters.h"
+#include "timer/ui/ClickLabel.h"
+#include "support/DayFiles.h"
+#include "gui/QtPrinters.h"
 
 #include <QAccessible>
 #include <QApplication>

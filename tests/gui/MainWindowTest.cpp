@@ -1,11 +1,11 @@
 // The main window as a real widget: its layout, that it shows the work day as it changes, that
 // its controls reach the day and the other windows, and how it closes. The rules of the day
 // itself are tested on the model, without a window.
-#include "TimerFixture.h"
+#include "gui/TimerFixture.h"
 
-#include "LineListView.h"
-#include "QtPrinters.h"
-#include "StatusPanels.h"
+#include "timer/ui/LineListView.h"
+#include "gui/QtPrinters.h"
+#include "timer/ui/StatusPanels.h"
 #include "platform/ErrorBox.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "NotificationRecorder.h"
+#include "gui/NotificationRecorder.h"
 
 #include <QDBusMessage>
 #include <QTest>

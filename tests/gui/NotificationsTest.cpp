@@ -4,9 +4,9 @@
 // period's at Stop, the break's at Start); and a timer whose notifications reach no one reminds
 // as before. The suite runs under dbus-run-session; NoSessionBus runs alone with a bus address
 // that leads nowhere.
-#include "NotificationRecorder.h"
-#include "QtPrinters.h"
-#include "TimerFixture.h"
+#include "gui/NotificationRecorder.h"
+#include "gui/QtPrinters.h"
+#include "gui/TimerFixture.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -21,7 +21,7 @@ using testing_support::settingsFile;
 
 // The Icon= value of the timer's desktop entry: the notifications show the same icon.
 QString desktopEntryIcon() {
-    std::ifstream entry(VAROZ_BINARY_DIR "/install/io.zul.VAROZ.desktop");
+    std::ifstream entry(VAROZ_BINARY_DIR "/data/io.zul.VAROZ.desktop");
     for (std::string line; std::getline(entry, line);)
         if (line.starts_with("Icon="))
             return QString::fromStdString(line.substr(5));

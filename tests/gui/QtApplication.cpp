@@ -1,5 +1,5 @@
 // One QApplication for the whole test program: widgets need it.
-#include "ApplicationEnvironment.h"
+#include "support/ApplicationEnvironment.h"
 
 #include <QApplication>
 

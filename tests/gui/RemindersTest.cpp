@@ -2,9 +2,9 @@
 // recordings, comes to the front and stays on top until the mouse moves over its free area,
 // switches its second timer off at the end of the day, and shows a failing tick in one box at a
 // time. When reminders are due is tested on the model.
-#include "TimerFixture.h"
+#include "gui/TimerFixture.h"
 
-#include "QtPrinters.h"
+#include "gui/QtPrinters.h"
 #include "platform/ErrorBox.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The report's chart as pixels: bars found by their colour in the PNG and in the rendered SVG
 // must stand in their days' places, as high as their totals say.
-#include "ChartDays.h"
-#include "DayChart.h"
+#include "support/ChartDays.h"
+#include "report/export/DayChart.h"
 
 #include <QImage>
 #include <QPainter>

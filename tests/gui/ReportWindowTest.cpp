@@ -1,8 +1,8 @@
 // The report window on real widgets: the range fields drive the sums, the chart and the CSV;
 // damaged lines are noted; the keyboard and a screen reader reach every control.
-#include "ReportWindow.h"
-#include "DayChartWidget.h"
-#include "TestSupport.h"
+#include "report/ui/ReportWindow.h"
+#include "report/ui/DayChartWidget.h"
+#include "support/TestSupport.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The pictures built into the timer, read without Qt's image readers: the pictures as drawn,
 // and what the readers refuse rather than reading past the end of a file.
-#include "Resources.h"
+#include "timer/ui/Resources.h"
 
 #include <QColor>
 #include <gtest/gtest.h>

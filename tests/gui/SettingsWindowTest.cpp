@@ -1,10 +1,10 @@
 // The settings window: its edit boxes, what it copies from the settings list at creation, and
 // when "Сохранить" writes them back, in a timer started as the program starts it.
-#include "SettingsWindow.h"
-#include "Controls.h"
-#include "LineList.h"
-#include "QtPrinters.h"
-#include "TimerFixture.h"
+#include "timer/ui/SettingsWindow.h"
+#include "support/Controls.h"
+#include "timer/core/LineList.h"
+#include "gui/QtPrinters.h"
+#include "gui/TimerFixture.h"
 #include "platform/AccessPassword.h"
 
 #include <QApplication>

@@ -3,11 +3,11 @@
 // its place once it has ended. The running timer is a lock and an endpoint of the test's own (in
 // this process, or in one of its own to end), in a runtime folder of its own; it counts the raise
 // requests it takes.
-#include "SingleInstance.h"
-#include "EndpointTarget.h"
-#include "PrivateRuntimeDir.h"
-#include "RecordingErrorBox.h"
-#include "common/TimerRequests.h"
+#include "timer/app/SingleInstance.h"
+#include "unit/EndpointTarget.h"
+#include "unit/PrivateRuntimeDir.h"
+#include "support/RecordingErrorBox.h"
+#include "common/ControlProtocol.h"
 #include "platform/RequestClient.h"
 #include "platform/RequestServer.h"
 #include "platform/SingleInstanceLock.h"
@@ -22,8 +22,8 @@ using namespace timer;
 
 namespace {
 
-using common::timer_requests::lineOf;
-using common::timer_requests::Request;
+using common::control_protocol::lineOf;
+using common::control_protocol::Request;
 
 const QString Title = QStringLiteral("VAROZ");
 

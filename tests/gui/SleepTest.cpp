@@ -3,11 +3,11 @@
 // DBUS_SYSTEM_BUS_ADDRESS) says the computer went to sleep and woke up during a session; the
 // timer offers to leave the time out in a notification (the recorder on the test's session bus)
 // and in the tray menu, and taking the notification's action moves the session's start forward.
-#include "NotificationRecorder.h"
-#include "SleepNotifier.h"
-#include "SleepWatch.h"
-#include "TimerFixture.h"
-#include "TrayIcon.h"
+#include "gui/NotificationRecorder.h"
+#include "timer/notifications/SleepNotifier.h"
+#include "timer/core/SleepWatch.h"
+#include "gui/TimerFixture.h"
+#include "timer/ui/TrayIcon.h"
 
 #include <QAction>
 #include <QDBusConnection>

@@ -1,4 +1,4 @@
-#include "StatusNotifierWatcher.h"
+#include "gui/StatusNotifierWatcher.h"
 
 #include <QColor>
 #include <QCoreApplication>

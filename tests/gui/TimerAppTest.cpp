@@ -10,10 +10,10 @@
 // session's end is taken once the wait is over; after it the focus is told again. A command
 // that fails shows one box at a time. Requests come for real: through the endpoint in the
 // fixture's own runtime folder, and as signals sent to the process.
-#include "EndpointTesting.h"
-#include "QtPrinters.h"
-#include "TimerFixture.h"
-#include "common/TimerRequests.h"
+#include "unit/EndpointTesting.h"
+#include "gui/QtPrinters.h"
+#include "gui/TimerFixture.h"
+#include "common/ControlProtocol.h"
 #include "platform/ErrorBox.h"
 #include "platform/RequestClient.h"
 #include "platform/RequestServer.h"
@@ -34,8 +34,8 @@ using namespace timer;
 
 namespace {
 
-using common::timer_requests::lineOf;
-using common::timer_requests::Request;
+using common::control_protocol::lineOf;
+using common::control_protocol::Request;
 using testing_support::crlf;
 using testing_support::emptyHistory;
 

@@ -2,7 +2,7 @@
 // each saves, where a failure is told (a box for the close, the log otherwise), whether the
 // timer ends, and what the one-copy lock says meanwhile. The session's end comes as a real
 // signal to the process.
-#include "TimerParts.h"
+#include "gui/TimerParts.h"
 #include "platform/ErrorBox.h"
 #include "platform/SecondTimer.h"
 #include "platform/SingleInstanceLock.h"

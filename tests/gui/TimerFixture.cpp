@@ -1,7 +1,7 @@
-#include "TimerFixture.h"
+#include "gui/TimerFixture.h"
 
-#include "RunningLamp.h"
-#include "StatusPanels.h"
+#include "timer/ui/RunningLamp.h"
+#include "timer/ui/StatusPanels.h"
 #include "platform/Cp1251.h"
 
 #include <QTest>
@@ -11,7 +11,7 @@
 using namespace timer;
 
 TimerFixture::TimerFixture() {
-    drive.installRecordings(std::filesystem::path(VAROZ_SOURCE_DIR) / "install" / "sounds");
+    drive.installRecordings(std::filesystem::path(VAROZ_SOURCE_DIR) / "data" / "sounds");
 }
 
 TimerFixture::~TimerFixture() {

@@ -6,17 +6,17 @@
 // alone: the second timer is switched off, and tickAt() fires it by hand.
 #pragma once
 
-#include "Controls.h"
-#include "DayFiles.h"
-#include "HistoryWindow.h"
-#include "InformationWindow.h"
-#include "MainWindow.h"
-#include "PrivateRuntimeDir.h"
-#include "RecordingErrorBox.h"
-#include "SettingsWindow.h"
-#include "TestSupport.h"
-#include "TimerApp.h"
-#include "TimerSounds.h"
+#include "support/Controls.h"
+#include "support/DayFiles.h"
+#include "timer/ui/HistoryWindow.h"
+#include "timer/ui/InformationWindow.h"
+#include "timer/ui/MainWindow.h"
+#include "unit/PrivateRuntimeDir.h"
+#include "support/RecordingErrorBox.h"
+#include "timer/ui/SettingsWindow.h"
+#include "support/TestSupport.h"
+#include "timer/app/TimerApp.h"
+#include "timer/app/TimerSounds.h"
 #include "platform/SecondTimer.h"
 #include "platform/Sound.h"
 

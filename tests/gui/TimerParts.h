@@ -4,14 +4,14 @@
 // the test and the error box recorded.
 #pragma once
 
-#include "DayFiles.h"
-#include "PrivateRuntimeDir.h"
-#include "RecordingErrorBox.h"
-#include "SingleInstance.h"
-#include "TestSupport.h"
-#include "TimerEndings.h"
-#include "UninstallerWait.h"
-#include "WorkDay.h"
+#include "support/DayFiles.h"
+#include "unit/PrivateRuntimeDir.h"
+#include "support/RecordingErrorBox.h"
+#include "timer/app/SingleInstance.h"
+#include "support/TestSupport.h"
+#include "timer/app/TimerEndings.h"
+#include "timer/app/UninstallerWait.h"
+#include "timer/core/WorkDay.h"
 #include "platform/RequestServer.h"
 
 #include <QString>

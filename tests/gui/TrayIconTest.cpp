@@ -6,9 +6,9 @@
 // tray that starts after the timer (the panel at login) gets the icon, and so does a tray started
 // anew; these run in a program of their own, where no icon was made before the tray came, as Qt
 // decides at its first icon where icons go.
-#include "TrayIcon.h"
-#include "StatusNotifierWatcher.h"
-#include "TimerFixture.h"
+#include "timer/ui/TrayIcon.h"
+#include "gui/StatusNotifierWatcher.h"
+#include "gui/TimerFixture.h"
 
 #include <QCoreApplication>
 #include <QMenu>

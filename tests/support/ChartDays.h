@@ -2,7 +2,7 @@
 // 21.11.2026, each with its total. For the tests that link the report.
 #pragma once
 
-#include "History.h"
+#include "report/core/History.h"
 
 #include <QDate>
 #include <vector>

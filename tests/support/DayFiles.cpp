@@ -1,4 +1,4 @@
-#include "DayFiles.h"
+#include "support/DayFiles.h"
 
 namespace testing_support {
 

@@ -3,7 +3,7 @@
 // template, on a temporary drive C:.
 #pragma once
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "PlainUser.h"
+#include "support/PlainUser.h"
 
 #include <linux/capability.h>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "RecordingErrorBox.h"
+#include "support/RecordingErrorBox.h"
 
 #include "platform/ErrorBox.h"
 

@@ -1,4 +1,4 @@
-#include "TempTree.h"
+#include "support/TempTree.h"
 
 #include "common/InstallPaths.h"
 
@@ -37,7 +37,7 @@ void copyFrom(const std::filesystem::path& source, const std::filesystem::path& 
 } // namespace
 
 TempTree::TempTree() : root_(makeTemporaryFolder()), tree_(root_ / "usr") {
-    const std::filesystem::path sources = std::filesystem::path(VAROZ_SOURCE_DIR) / "install";
+    const std::filesystem::path sources = std::filesystem::path(VAROZ_SOURCE_DIR) / "data";
     writeProgram(tree_.timerProgram(), "varoz");
     writeProgram(tree_.reportProgram(), "varoz-report");
     writeProgram(tree_.uninstallerProgram(), "Quorp");
@@ -47,7 +47,7 @@ TempTree::TempTree() : root_(makeTemporaryFolder()), tree_(root_ / "usr") {
     }
     copyFrom(sources / "ReadMe.txt", tree_.readMe());
     // The desktop entry as the build configures it.
-    copyFrom(std::filesystem::path(VAROZ_BINARY_DIR) / "install" / "io.zul.VAROZ.desktop",
+    copyFrom(std::filesystem::path(VAROZ_BINARY_DIR) / "data" / "io.zul.VAROZ.desktop",
              tree_.desktopEntry("io.zul.VAROZ"));
 }
 

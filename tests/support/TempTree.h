@@ -3,7 +3,7 @@
 // desktop entry from the sources, each at the place this build installs it.
 #pragma once
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 #include "installation/InstalledTree.h"
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include "common/InstallPaths.h"
 #include "platform/DriveC.h"

@@ -1,5 +1,5 @@
 #include "platform/AccessPassword.h"
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>

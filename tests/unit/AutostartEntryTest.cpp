@@ -3,8 +3,8 @@
 // tree's entry becomes the autostart entry, and the file itself: written where the desktop looks,
 // never over an entry the user switched off, and removed on request.
 #include "installation/AutostartEntry.h"
-#include "TempTree.h"
-#include "TestSupport.h"
+#include "support/TempTree.h"
+#include "support/TestSupport.h"
 #include "installation/Autostart.h"
 
 #include <cstdlib>

@@ -2,14 +2,14 @@
 // how the timer's work day answers each request, the timer's requests carried with their
 // answers between two threads over the real socket, and the exit code and message each answer
 // gives the command.
-#include "ControlCommand.h"
-#include "DayFiles.h"
-#include "EndpointTesting.h"
-#include "PrivateRuntimeDir.h"
-#include "RemoteCommands.h"
-#include "TestSupport.h"
-#include "WorkDay.h"
-#include "common/TimerRequests.h"
+#include "timer/core/ControlCommand.h"
+#include "support/DayFiles.h"
+#include "unit/EndpointTesting.h"
+#include "unit/PrivateRuntimeDir.h"
+#include "timer/core/ControlAnswers.h"
+#include "support/TestSupport.h"
+#include "timer/core/WorkDay.h"
+#include "common/ControlProtocol.h"
 #include "platform/RequestClient.h"
 #include "platform/RequestServer.h"
 
@@ -28,7 +28,7 @@ using namespace timer;
 namespace {
 
 using Action = ControlCommand::Action;
-using common::timer_requests::Request;
+using common::control_protocol::Request;
 
 struct ParseCase {
     const char* name;
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StatusOutput, testing::ValuesIn(OutputCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The work day at 10:00:00 with the stored day's files; running or not.
-class RemoteCommandsTest : public testing::Test {
+class ControlAnswersTest : public testing::Test {
 protected:
     void SetUp() override {
         testing_support::installDataFiles(drive, "15.12.2026");
@@ -142,7 +142,7 @@ void PrintTo(const CarryOutCase& carryOutCase, std::ostream* os) {
     *os << carryOutCase.name;
 }
 
-class RemoteCommandsActAsTheButtons : public RemoteCommandsTest,
+class ControlAnswersActAsTheButtons : public ControlAnswersTest,
                                       public testing::WithParamInterface<CarryOutCase> {};
 
 const CarryOutCase CarryOutCases[] = {
@@ -154,11 +154,11 @@ const CarryOutCase CarryOutCases[] = {
     {"ToggleWhenRunning", true, Request::Toggle, false, 1},
 };
 
-TEST_P(RemoteCommandsActAsTheButtons, AndAnswerOk) {
+TEST_P(ControlAnswersActAsTheButtons, AndAnswerOk) {
     if (GetParam().runningBefore)
         startSession();
     const std::string startBefore = day.startTime();
-    const remote_commands::Answer answer = remote_commands::carryOut(day, GetParam().request);
+    const control_answers::Answer answer = control_answers::carryOut(day, GetParam().request);
     EXPECT_EQ(answer.line, "ok");
     EXPECT_FALSE(answer.failure);
     EXPECT_EQ(day.running(), GetParam().runningAfter);
@@ -168,27 +168,27 @@ TEST_P(RemoteCommandsActAsTheButtons, AndAnswerOk) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RemoteCommandsActAsTheButtons, testing::ValuesIn(CarryOutCases),
+INSTANTIATE_TEST_SUITE_P(Cases, ControlAnswersActAsTheButtons, testing::ValuesIn(CarryOutCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The total is the stored day's line as the window shows it ("0" in a fresh day history).
-TEST_F(RemoteCommandsTest, StatusTellsWhatTheWindowShows) {
-    EXPECT_EQ(remote_commands::carryOut(day, Request::Status).line, "status\tstopped\tt\t0\t0");
+TEST_F(ControlAnswersTest, StatusTellsWhatTheWindowShows) {
+    EXPECT_EQ(control_answers::carryOut(day, Request::Status).line, "status\tstopped\tt\t0\t0");
     startSession();
-    EXPECT_EQ(remote_commands::carryOut(day, Request::Status).line,
+    EXPECT_EQ(control_answers::carryOut(day, Request::Status).line,
               "status\trunning\t0:30:00\t0\t0");
     day.stop();
-    EXPECT_EQ(remote_commands::carryOut(day, Request::Status).line,
+    EXPECT_EQ(control_answers::carryOut(day, Request::Status).line,
               "status\tstopped\t0:30:00\t0:30:00\t1");
 }
 
 // A Stop that fails (the day history cannot be saved) answers with the error box's message,
 // which the timer shows as well.
-TEST_F(RemoteCommandsTest, AFailureIsAnsweredWithTheMessage) {
+TEST_F(ControlAnswersTest, AFailureIsAnsweredWithTheMessage) {
     day.start();
     std::filesystem::remove(drive.installed("mhf.his"));
     std::filesystem::create_directory(drive.installed("mhf.his"));
-    const remote_commands::Answer answer = remote_commands::carryOut(day, Request::Stop);
+    const control_answers::Answer answer = control_answers::carryOut(day, Request::Stop);
     const std::string message =
         "Cannot create file \"C:\\Program Files\\ZUL\\VAROZ\\mhf.his\". Is a directory";
     ASSERT_TRUE(answer.failure);
@@ -199,34 +199,34 @@ TEST_F(RemoteCommandsTest, AFailureIsAnsweredWithTheMessage) {
 // Each of the timer's requests, given to a server with a handler as the timer gives them:
 // the command line's requests are answered with the handler's line, a line feed inside it
 // becoming a blank; quit and raise are not.
-TEST(TimerRequests, TravelWithTheirAnswersOverTheSocket) {
+TEST(ControlProtocol, TravelWithTheirAnswersOverTheSocket) {
     endpoint_testing::PrivateRuntimeDir runtime;
     platform::RequestServer server(QStringLiteral("VAROZTEST"));
     ASSERT_TRUE(server.isListening());
     std::vector<Request> handled;
-    for (const Request request : common::timer_requests::AllRequests)
-        server.take(common::timer_requests::lineOf(request),
+    for (const Request request : common::control_protocol::AllRequests)
+        server.take(common::control_protocol::lineOf(request),
                     [&handled, request]() -> std::optional<std::string> {
                         handled.push_back(request);
-                        if (!common::timer_requests::answered(request))
+                        if (!common::control_protocol::answered(request))
                             return std::nullopt;
                         return request == Request::Status ? "status\tline\nwith a break" : "ok";
                     });
     using Outcome = platform::RequestClient::Reply::Outcome;
-    for (const Request request : common::timer_requests::AllRequests) {
+    for (const Request request : common::control_protocol::AllRequests) {
         const auto answer = endpoint_testing::askServed(QStringLiteral("VAROZTEST"),
-                                                        common::timer_requests::lineOf(request));
+                                                        common::control_protocol::lineOf(request));
         ASSERT_TRUE(answer);
         ASSERT_FALSE(handled.empty());
         EXPECT_EQ(handled.back(), request);
-        if (!common::timer_requests::answered(request)) {
+        if (!common::control_protocol::answered(request)) {
             EXPECT_EQ(answer->outcome, Outcome::NoAnswer);
             continue;
         }
         EXPECT_EQ(answer->outcome, Outcome::Answered);
         EXPECT_EQ(answer->line, request == Request::Status ? "status\tline with a break" : "ok");
     }
-    EXPECT_EQ(handled.size(), common::timer_requests::AllRequests.size());
+    EXPECT_EQ(handled.size(), common::control_protocol::AllRequests.size());
     EXPECT_EQ(server.openConnections(), 0u);
 }
 
@@ -259,7 +259,7 @@ TEST_P(CommandExit, TellsWhatTheTimerAnswered) {
     endpoint_testing::PrivateRuntimeDir runtime;
     platform::RequestServer server(endpoint_testing::Title);
     ASSERT_TRUE(server.isListening());
-    server.take(common::timer_requests::lineOf(Request::Stop), [&c] { return c.answer; });
+    server.take(common::control_protocol::lineOf(Request::Stop), [&c] { return c.answer; });
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     ASSERT_TRUE(out && err);
@@ -299,10 +299,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "VAROZ: the timer's answer was not understood\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TimerRequests, NoProgramWhenNothingListens) {
+TEST(ControlProtocol, NoProgramWhenNothingListens) {
     endpoint_testing::PrivateRuntimeDir runtime;
     EXPECT_EQ(platform::RequestClient(QStringLiteral("VAROZTEST"))
-                  .ask(common::timer_requests::lineOf(Request::Status), 1000)
+                  .ask(common::control_protocol::lineOf(Request::Status), 1000)
                   .outcome,
               platform::RequestClient::Reply::Outcome::NoProgram);
 }

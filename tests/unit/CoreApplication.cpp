@@ -1,6 +1,6 @@
 // One QCoreApplication for the whole test program: the endpoint's socket notifiers and
 // QSignalSpy::wait need its event loop.
-#include "ApplicationEnvironment.h"
+#include "support/ApplicationEnvironment.h"
 
 #include <QCoreApplication>
 

@@ -5,9 +5,9 @@
 // them cannot be saved, the later saves of the day finish the turn in the same order before a
 // session of the new day reaches the disk. On a temporary drive C:, with the clock set by the
 // test; a program's end is the work day dropped without its close.
-#include "DayFiles.h"
-#include "TestSupport.h"
-#include "WorkDay.h"
+#include "support/DayFiles.h"
+#include "support/TestSupport.h"
+#include "timer/core/WorkDay.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

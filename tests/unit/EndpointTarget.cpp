@@ -1,4 +1,4 @@
-#include "EndpointTarget.h"
+#include "unit/EndpointTarget.h"
 
 namespace endpoint_testing {
 

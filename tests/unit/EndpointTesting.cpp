@@ -1,4 +1,4 @@
-#include "EndpointTesting.h"
+#include "unit/EndpointTesting.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

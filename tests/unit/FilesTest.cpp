@@ -1,5 +1,5 @@
 #include "platform/Files.h"
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 #include "platform/DriveC.h"
 #include "platform/Errors.h"
 

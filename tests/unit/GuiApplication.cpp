@@ -1,6 +1,6 @@
 // One QGuiApplication for the whole test program: painting text into images and drawings needs
 // it, widgets do not come in (the tests run on Qt's offscreen platform).
-#include "ApplicationEnvironment.h"
+#include "support/ApplicationEnvironment.h"
 
 #include <QGuiApplication>
 

@@ -1,6 +1,6 @@
-#include "LineList.h"
-#include "LineChange.h"
-#include "TestSupport.h"
+#include "timer/core/LineList.h"
+#include "timer/core/LineChange.h"
+#include "support/TestSupport.h"
 #include "platform/Errors.h"
 
 #include <functional>

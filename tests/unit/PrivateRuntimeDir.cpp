@@ -1,4 +1,4 @@
-#include "PrivateRuntimeDir.h"
+#include "unit/PrivateRuntimeDir.h"
 
 #include <cstdlib>
 #include <stdexcept>

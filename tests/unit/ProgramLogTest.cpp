@@ -4,8 +4,8 @@
 // and that whatever else is at its place (a link to the user's thesis, a second name of it, a
 // folder, another user's file) is set aside untouched instead of being written or cut.
 #include "platform/ProgramLog.h"
-#include "PlainUser.h"
-#include "TestSupport.h"
+#include "support/PlainUser.h"
+#include "support/TestSupport.h"
 
 #include <fcntl.h>
 #include <fstream>

@@ -1,8 +1,8 @@
 // The uninstaller's wait before the removal, without a window: the elapsed text from the
 // confirmation's time of day, and the removal due five seconds after the confirmation's whole
 // second on the monotonic clock, whatever is done to the wall clock meanwhile.
-#include "RemovalCountdown.h"
-#include "TestSupport.h"
+#include "uninstaller/core/RemovalCountdown.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,10 +1,10 @@
 // The report's exports where the file system or the history is hostile: links that another user
 // planted in a shared folder, devices and named pipes as targets, standard output, and totals
 // far beyond a day that once made the chart grow with the history instead of with the picture.
-#include "AtomicFile.h"
-#include "ChartDays.h"
-#include "DayChart.h"
-#include "TestSupport.h"
+#include "report/core/ExportFile.h"
+#include "support/ChartDays.h"
+#include "report/export/DayChart.h"
+#include "support/TestSupport.h"
 
 #include <QByteArray>
 #include <QImage>

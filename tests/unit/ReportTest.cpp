@@ -1,9 +1,9 @@
-#include "AtomicFile.h"
-#include "CommandLine.h"
-#include "CsvTable.h"
-#include "History.h"
-#include "Summary.h"
-#include "TestSupport.h"
+#include "report/core/ExportFile.h"
+#include "report/core/CommandLine.h"
+#include "report/core/CsvTable.h"
+#include "report/core/History.h"
+#include "report/core/Summary.h"
+#include "support/TestSupport.h"
 
 #include <QDateTime>
 #include <QFile>

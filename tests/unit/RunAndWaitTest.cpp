@@ -3,7 +3,7 @@
 // started apart: its arguments, working directory, environment with the same drive C: folder,
 // and no file of the starter's left open.
 #include "platform/RunAndWait.h"
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 #include "platform/DriveC.h"
 #include "platform/StartDetached.h"
 

@@ -3,9 +3,9 @@
 // later program takes it once it is free; and a holder that says it is closing is told from a
 // running one.
 #include "platform/SingleInstanceLock.h"
-#include "EndpointTarget.h"
-#include "EndpointTesting.h"
-#include "PrivateRuntimeDir.h"
+#include "unit/EndpointTarget.h"
+#include "unit/EndpointTesting.h"
+#include "unit/PrivateRuntimeDir.h"
 #include "platform/RequestClient.h"
 #include "platform/RequestServer.h"
 

@@ -2,10 +2,10 @@
 // clock since boot running ahead of the monotonic clock, what leaving it out does to the
 // session, and the wall clock set by hand, which is no sleep, on a work day with a temporary
 // drive C: and the clocks set by the test.
-#include "SleepWatch.h"
-#include "DayFiles.h"
-#include "TestSupport.h"
-#include "WorkDay.h"
+#include "timer/core/SleepWatch.h"
+#include "support/DayFiles.h"
+#include "support/TestSupport.h"
+#include "timer/core/WorkDay.h"
 #include "common/TimeText.h"
 #include "platform/Clock.h"
 

@@ -1,5 +1,5 @@
 #include "common/TimeText.h"
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 #include "platform/Errors.h"
 
 #include <cctype>

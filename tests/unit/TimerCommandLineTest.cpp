@@ -1,7 +1,7 @@
 // The timer's command line: no argument starts it as before, --help and --version answer,
 // --no-autostart is taken, Qt's own options (-session from a session manager that starts the timer
 // again at login, -platform, ...) pass, and anything else is refused with Qt's reason.
-#include "TimerCommandLine.h"
+#include "timer/core/TimerCommandLine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "DataFiles.h"
-#include "Reminders.h"
-#include "TestSupport.h"
+#include "timer/core/KeptDataFiles.h"
+#include "timer/core/Reminders.h"
+#include "support/TestSupport.h"
 #include "platform/Errors.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // all-time history, the settings typed behind the password, the closing of the stored day, the
 // recording at close, and what each tick decides, on a temporary drive C: with the clock set by
 // the test. What the day asks for is recorded from its signals in order.
-#include "WorkDay.h"
-#include "DayFiles.h"
-#include "TestSupport.h"
+#include "timer/core/WorkDay.h"
+#include "support/DayFiles.h"
+#include "support/TestSupport.h"
 #include "common/InstallPaths.h"
 #include "platform/AccessPassword.h"
 #include "platform/Errors.h"

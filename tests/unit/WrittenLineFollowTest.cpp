@@ -1,6 +1,6 @@
 // The rule by which a line-list box follows the program's writing, without the box: what it
 // brings into sight after a turn's changes, and when the user's place is kept instead.
-#include "WrittenLineFollow.h"
+#include "timer/core/WrittenLineFollow.h"
 
 #include <functional>
 #include <gtest/gtest.h>

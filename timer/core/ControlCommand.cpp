@@ -1,7 +1,7 @@
-#include "ControlCommand.h"
+#include "timer/core/ControlCommand.h"
 
 #include "common/Identity.h"
-#include "common/TimerRequests.h"
+#include "common/ControlProtocol.h"
 #include "platform/RequestClient.h"
 #include "platform/StartDetached.h"
 #include "platform/UserFolders.h"
@@ -16,8 +16,8 @@ namespace timer {
 namespace {
 
 using Action = ControlCommand::Action;
-using common::timer_requests::Request;
-namespace requests = common::timer_requests;
+using common::control_protocol::Request;
+namespace requests = common::control_protocol;
 
 // How long one answer may take: the timer answers at once, also while its uninstaller runs (it
 // then refuses), so only a timer that hangs is not heard from in time. Giving up closes the

@@ -1,7 +1,7 @@
 // The command line for the running timer: `varoz --start`, `--stop`, `--toggle` act as the
 // buttons do, `varoz --status [--json]` prints what the window shows. The request goes through
 // the timer's endpoint (only the same user's timer hears it) and waits for its answer
-// (RemoteCommands). main() runs this before anything else: with one of these options the
+// (ControlAnswers). main() runs this before anything else: with one of these options the
 // program is only a client and starts no timer of its own, except that `--start` and `--toggle`
 // start one first when none runs.
 #pragma once
@@ -64,7 +64,7 @@ std::string commandOptionsText();
 // argument but for --json after --status.
 ControlCommand parseControlCommand(const std::vector<std::string>& arguments);
 
-// The line --status prints for the timer's status answer (RemoteCommands::statusLine): plain,
+// The line --status prints for the timer's status answer (ControlAnswers::statusLine): plain,
 // "running 0:12:34 today 3:21:00 sessions 4", or one JSON object with "running", "elapsed",
 // "todayTotal" and "sessions". Empty when the answer is not a status line.
 std::string statusOutput(const std::string& answer, bool json);

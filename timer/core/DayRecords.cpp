@@ -1,4 +1,4 @@
-#include "DayRecords.h"
+#include "timer/core/DayRecords.h"
 
 #include "common/HistoryFormat.h"
 #include "common/InstallPaths.h"

@@ -1,7 +1,7 @@
 // The day's records: the lists of the timer's three data files (the day history, the settings,
 // the all-time history), what they hold until their files are read, how start-up reads them and
 // how they are saved, by the rules that keep a file start-up could not read or use for the user
-// to repair and put what cannot be saved over it in a recovery file beside it (DataFiles.h).
+// to repair and put what cannot be saved over it in a recovery file beside it (KeptDataFiles.h).
 // Also the file work of the day's turns: a session's total recorded, "C" of either history, the
 // stored day closed into the all-time history. Only the records read and write the data files;
 // the work day (WorkDay) decides by its rules when they do. Values are the lines' own text
@@ -9,9 +9,9 @@
 // keep their effect.
 #pragma once
 
-#include "DataFiles.h"
-#include "LineList.h"
-#include "SettingsEntry.h"
+#include "timer/core/KeptDataFiles.h"
+#include "timer/core/LineList.h"
+#include "timer/core/SettingsEntry.h"
 #include "platform/Errors.h"
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "LineChange.h"
+#include "timer/core/LineChange.h"
 
 #include "platform/Cp1251.h"
 

@@ -1,4 +1,4 @@
-#include "LineList.h"
+#include "timer/core/LineList.h"
 
 #include "platform/Cp1251.h"
 #include "platform/Errors.h"

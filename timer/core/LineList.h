@@ -7,7 +7,7 @@
 // lines then takes little more memory than its file.
 #pragma once
 
-#include "LineChange.h"
+#include "timer/core/LineChange.h"
 #include "common/HistoryFormat.h"
 
 #include <QObject>

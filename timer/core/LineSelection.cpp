@@ -1,4 +1,4 @@
-#include "LineSelection.h"
+#include "timer/core/LineSelection.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -6,7 +6,7 @@
 // read from the list, as copied and as a screen reader's selection has them.
 #pragma once
 
-#include "LineList.h"
+#include "timer/core/LineList.h"
 
 #include <QString>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "Reminders.h"
+#include "timer/core/Reminders.h"
 
 namespace timer {
 

@@ -2,7 +2,7 @@
 // greeting for a start-up time, and the early and late reminder thresholds of a period.
 #pragma once
 
-#include "TimerSound.h"
+#include "timer/core/TimerSound.h"
 #include "common/TimeText.h"
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "SleepWatch.h"
+#include "timer/core/SleepWatch.h"
 
 #include "platform/Clock.h"
 

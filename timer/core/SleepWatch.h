@@ -10,7 +10,7 @@
 // ends. Pure logic, fed by TimerApp.
 #pragma once
 
-#include "WorkDay.h"
+#include "timer/core/WorkDay.h"
 
 #include <QObject>
 #include <optional>

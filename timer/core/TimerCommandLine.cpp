@@ -1,6 +1,6 @@
-#include "TimerCommandLine.h"
+#include "timer/core/TimerCommandLine.h"
 
-#include "ControlCommand.h"
+#include "timer/core/ControlCommand.h"
 #include "common/Identity.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "WorkDay.h"
+#include "timer/core/WorkDay.h"
 
-#include "Reminders.h"
+#include "timer/core/Reminders.h"
 #include "installation/AccessHash.h"
 #include "platform/Errors.h"
 

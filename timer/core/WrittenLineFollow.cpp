@@ -1,4 +1,4 @@
-#include "WrittenLineFollow.h"
+#include "timer/core/WrittenLineFollow.h"
 
 #include <algorithm>
 #include <utility>

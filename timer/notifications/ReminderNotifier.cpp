@@ -1,4 +1,4 @@
-#include "ReminderNotifier.h"
+#include "timer/notifications/ReminderNotifier.h"
 
 #include "common/Identity.h"
 

@@ -10,7 +10,7 @@
 // not held up.
 #pragma once
 
-#include "WorkDay.h"
+#include "timer/core/WorkDay.h"
 
 #if VAROZ_DESKTOP_BUS
 #include <QDBusConnection>

@@ -2,7 +2,7 @@
 // balloon, titled with the timer's title. As over the bus, the reasons of one tick make one
 // notification, sent once the tick has returned, the first reason its first line; a later
 // balloon replaces the one shown, as the tray shows one at a time.
-#include "ReminderNotifier.h"
+#include "timer/notifications/ReminderNotifier.h"
 
 #include "common/Identity.h"
 

@@ -1,4 +1,4 @@
-#include "SleepNotifier.h"
+#include "timer/notifications/SleepNotifier.h"
 
 #include "common/Identity.h"
 

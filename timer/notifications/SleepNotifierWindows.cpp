@@ -1,6 +1,6 @@
 // The offer to leave time asleep out, where the build has no session bus (Windows): the tray's
 // balloon says it; the action is the tray menu's, where the offer stays.
-#include "SleepNotifier.h"
+#include "timer/notifications/SleepNotifier.h"
 
 #include "common/Identity.h"
 

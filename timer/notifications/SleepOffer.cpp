@@ -1,8 +1,8 @@
 // What the offer to leave time asleep out says and when it is made, the same however it is shown
 // (over the session bus, or as the tray's balloon where the build has none).
-#include "SleepNotifier.h"
+#include "timer/notifications/SleepNotifier.h"
 
-#include "SleepWatch.h"
+#include "timer/core/SleepWatch.h"
 #include "common/TimeText.h"
 
 namespace timer {

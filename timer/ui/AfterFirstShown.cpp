@@ -1,4 +1,4 @@
-#include "AfterFirstShown.h"
+#include "timer/ui/AfterFirstShown.h"
 
 #include <QEvent>
 #include <QWidget>

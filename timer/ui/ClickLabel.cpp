@@ -1,6 +1,6 @@
-#include "ClickLabel.h"
+#include "timer/ui/ClickLabel.h"
 
-#include "ClickLabelAccessible.h"
+#include "timer/ui/ClickLabelAccessible.h"
 #include "platform/AccessibleWidgets.h"
 
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "ClickLabelAccessible.h"
+#include "timer/ui/ClickLabelAccessible.h"
 
-#include "ClickLabel.h"
+#include "timer/ui/ClickLabel.h"
 
 namespace timer {
 

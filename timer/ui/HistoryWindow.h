@@ -4,8 +4,8 @@
 // the clean template (WorkDay::clearAllTimeHistory).
 #pragma once
 
-#include "LineList.h"
-#include "SecondaryWindow.h"
+#include "timer/core/LineList.h"
+#include "timer/ui/SecondaryWindow.h"
 
 namespace timer {
 

@@ -1,7 +1,7 @@
-#include "InformationWindow.h"
+#include "timer/ui/InformationWindow.h"
 
-#include "LineListView.h"
-#include "Resources.h"
+#include "timer/ui/LineListView.h"
+#include "timer/ui/Resources.h"
 #include "platform/Fonts.h"
 #include "platform/LayoutColours.h"
 

@@ -2,8 +2,8 @@
 // under a heading. The text is read once at start-up, before the window is made.
 #pragma once
 
-#include "LineList.h"
-#include "SecondaryWindow.h"
+#include "timer/core/LineList.h"
+#include "timer/ui/SecondaryWindow.h"
 
 namespace timer {
 

@@ -1,4 +1,4 @@
-#include "LabelledEdit.h"
+#include "timer/ui/LabelledEdit.h"
 
 #include "platform/AccessibleSecrets.h"
 #include "platform/Fonts.h"

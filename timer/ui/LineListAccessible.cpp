@@ -1,6 +1,6 @@
-#include "LineListAccessible.h"
+#include "timer/ui/LineListAccessible.h"
 
-#include "LineListView.h"
+#include "timer/ui/LineListView.h"
 
 #include <QScrollBar>
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "LineListView.h"
+#include "timer/ui/LineListView.h"
 
-#include "LineListAccessible.h"
+#include "timer/ui/LineListAccessible.h"
 #include "platform/AccessibleWidgets.h"
 #include "platform/LayoutColours.h"
 

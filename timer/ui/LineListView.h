@@ -20,9 +20,9 @@
 // first paint, or at the first scroll.
 #pragma once
 
-#include "LineList.h"
-#include "LineSelection.h"
-#include "WrittenLineFollow.h"
+#include "timer/core/LineList.h"
+#include "timer/core/LineSelection.h"
+#include "timer/core/WrittenLineFollow.h"
 
 #include <QAbstractScrollArea>
 #include <QString>

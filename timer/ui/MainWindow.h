@@ -6,7 +6,7 @@
 // when a reminder or the end of day wants attention, until the mouse moves over its free area.
 #pragma once
 
-#include "WorkDay.h"
+#include "timer/core/WorkDay.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "PasswordWindow.h"
+#include "timer/ui/PasswordWindow.h"
 
-#include "LabelledEdit.h"
+#include "timer/ui/LabelledEdit.h"
 #include "platform/ErrorBox.h"
 #include "platform/Fonts.h"
 

@@ -6,7 +6,7 @@
 // like the timer's other small windows (SecondaryWindow).
 #pragma once
 
-#include "SecondaryWindow.h"
+#include "timer/ui/SecondaryWindow.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,6 +1,6 @@
-#include "Picture.h"
+#include "timer/ui/Picture.h"
 
-#include "Resources.h"
+#include "timer/ui/Resources.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "Resources.h"
+#include "timer/ui/Resources.h"
 
 #include "platform/DesktopSession.h"
 

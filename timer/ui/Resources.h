@@ -23,7 +23,7 @@ QIcon timerIcon();
 // smoothly to the screen's pixels between and above, so that no scale draws it soft or blocky.
 QPixmap mainWindowPicture(qreal devicePixelRatio = 1);
 
-// A binary PPM as install/icons/make-icons.sh writes the icon: "P6", the width, the height and
+// A binary PPM as data/icons/make-icons.sh writes the icon: "P6", the width, the height and
 // 255, separated by whitespace, one whitespace character, then the rows of 8-bit RGB, nothing
 // after. A null image for anything else.
 QImage imageFromPpm(const QByteArray& file);

@@ -1,4 +1,4 @@
-#include "RunningLamp.h"
+#include "timer/ui/RunningLamp.h"
 
 #include "platform/AccessibleWidgets.h"
 

@@ -1,4 +1,4 @@
-#include "SecondaryWindow.h"
+#include "timer/ui/SecondaryWindow.h"
 
 #include "platform/AccessibleWidgets.h"
 #include "platform/FocusedButton.h"

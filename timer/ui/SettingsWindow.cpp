@@ -1,6 +1,6 @@
-#include "SettingsWindow.h"
+#include "timer/ui/SettingsWindow.h"
 
-#include "LabelledEdit.h"
+#include "timer/ui/LabelledEdit.h"
 #include "common/SettingsLines.h"
 #include "platform/Cp1251.h"
 #include "platform/ErrorBox.h"

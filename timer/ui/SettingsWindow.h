@@ -5,9 +5,9 @@
 // (WorkDay::applySettings). The boxes keep what was typed, the password too, for the next save.
 #pragma once
 
-#include "LineList.h"
-#include "SecondaryWindow.h"
-#include "SettingsEntry.h"
+#include "timer/core/LineList.h"
+#include "timer/ui/SecondaryWindow.h"
+#include "timer/core/SettingsEntry.h"
 
 class QLineEdit;
 

@@ -1,6 +1,6 @@
-#include "StatusPanels.h"
+#include "timer/ui/StatusPanels.h"
 
-#include "StatusPanelsAccessible.h"
+#include "timer/ui/StatusPanelsAccessible.h"
 #include "platform/AccessibleWidgets.h"
 
 #include <QPaintEvent>

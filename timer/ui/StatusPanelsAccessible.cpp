@@ -1,6 +1,6 @@
-#include "StatusPanelsAccessible.h"
+#include "timer/ui/StatusPanelsAccessible.h"
 
-#include "StatusPanels.h"
+#include "timer/ui/StatusPanels.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
-#include "TrayIcon.h"
+#include "timer/ui/TrayIcon.h"
 
-#include "SleepNotifier.h"
+#include "timer/notifications/SleepNotifier.h"
 #include "platform/Cp1251.h"
 
 #include <QAction>

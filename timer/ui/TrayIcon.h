@@ -11,8 +11,8 @@
 // Without a tray nothing is shown and nothing waits for one.
 #pragma once
 
-#include "SleepWatch.h"
-#include "WorkDay.h"
+#include "timer/core/SleepWatch.h"
+#include "timer/core/WorkDay.h"
 
 #include <QObject>
 #include <QString>

@@ -3,7 +3,7 @@
 #pragma once
 
 // The ten sounds (WorkReminderSound...DinnerSound) and their order (Sounds), generated from the
-// one list of them (install/sounds/sounds.list).
+// one list of them (data/sounds/sounds.list).
 #include "common/Sounds.h"
 
 #include <array>

@@ -1,10 +1,10 @@
-#include "UninstallDialog.h"
+#include "uninstaller/ui/UninstallDialog.h"
 
-#include "Controls.h"
-#include "EndpointTarget.h"
-#include "PrivateRuntimeDir.h"
-#include "RecordingErrorBox.h"
-#include "TestSupport.h"
+#include "support/Controls.h"
+#include "unit/EndpointTarget.h"
+#include "unit/PrivateRuntimeDir.h"
+#include "support/RecordingErrorBox.h"
+#include "support/TestSupport.h"
 #include "common/InstallPaths.h"
 
 #include <QAccessible>

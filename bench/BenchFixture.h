@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A timer for the benchmarks, started as the program starts it (TimerApp): a temporary drive C:
 // holding the ten recordings and fresh data files, a runtime folder of its own, the sound output,
 // and the main and secondary windows on the offscreen platform, with the clock set by the

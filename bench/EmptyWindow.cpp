@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The baseline of the benchmarks: the least a Qt Widgets program can do to show a tool window
 // of the timer's size. Its start-up time, memory and idle load are the floor for this toolkit.
 #include <QApplication>

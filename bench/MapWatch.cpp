@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times a program's start-up to its first mapped window. It watches the X server for new
 // top-level windows before it starts the program, so that no map can be missed, and prints one
 // line "PID MILLISECONDS WINDOW CPU-MILLISECONDS" (or "PID timeout") on standard output as soon

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A month in minutes: the real timer (TimerApp, its work day, windows on the offscreen platform,
 // sounds on ALSA's default device made a null output, real data files on a temporary drive C:)
 // driven through 30 work days by a settable clock, one tick per second of each day's waking

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history report's window on a large or damaged history: how long the reading takes, and how
 // long from the start of the program to the window's first paint, on the display of the run. It
 // runs the report's own start (report/main.cpp) on the installation of VAROZ_DRIVE_C and prints

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The same-work floor of the benchmarks: what Qt and the X server cost for the work the timer's
 // main window shows each second, and nothing else. A tool window of the timer's size that, a few
 // milliseconds after each wall-clock second begins, sets a caption of the timer's length holding

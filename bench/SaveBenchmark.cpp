@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The time of one atomic save of a day history (216 lines of room, ten totals), fsync and
 // rename included, in a temporary drive C: folder on the file system of $TMPDIR. Each save is
 // timed alone, so that the worst one shows beside the median.

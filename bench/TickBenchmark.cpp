@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CPU time of one tick of the second timer (the work day's tick and the main window
 // showing it), on offscreen widgets with the real recordings. The clock moves on by one second
 // per iteration, as with real ticks, and stays within hours where no greeting, meal, reminder or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A desktop panel's tray for the benchmarks, on the session bus it is started with: it owns the
 // StatusNotifierWatcher and says a tray host is there, so that Qt shows the programs' tray icons
 // as StatusNotifierItems; and, as a panel does, it reads an item whole when it registers and

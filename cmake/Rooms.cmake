@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # varoz_room(TARGET ROOM [PRIVATE]): the target's headers are included by their room, as
 # "ROOM/Header.h" (ROOM a path such as timer/core), and only by those that link the target. The
 # room is a link in the build folder to the target's source folder, in an include folder of the

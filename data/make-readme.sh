@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds data/ReadMe.txt, the text of the "?" window, from
 # data/ReadMe.source.txt.
 #

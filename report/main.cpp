@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history report: with --csv, --png or --svg it writes those files and ends; otherwise it
 // opens its window. The application object fits the job: a CSV needs no display at all, and the
 // charts are drawn offscreen unless QT_QPA_PLATFORM names another platform. The window goes

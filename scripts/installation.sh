@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Where an installation lives and what it is made of, so that scripts/install, scripts/uninstall
 # and scripts/run agree. Sourced by them.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian packages each script needs, one a line, and the function that installs those
 # missing. Sourced by the other scripts:
 #   scripts/run     VAROZ_RUN_PACKAGES (and VAROZ_HEADLESS_PACKAGES where there is no display)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A virtual display (Xvfb) with a window manager (openbox), for scripts/run on a machine without a
 # display, the end-to-end tests and the benchmarks. Sourced by them.
 #

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when one of the programs given loads Qt Widgets: the unit tests and the logic they link
 # are to need no window system toolkit.
 status=0

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The work timer: one timer per user, which runs from its start-up until the main window is
 // closed, another program asks it to quit, or the user's session ends (TimerApp). With one of
 // the options for the running timer (ControlCommand) the program only sends that request; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // varoz-hash-password: reads one password line from standard input and prints the salted hash
 // that the timer's settings window checks typed passwords against. The installation runs it and
 // stores its output in the access hash file. The line's bytes are hashed as given, without the

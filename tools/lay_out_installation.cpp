@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // varoz-lay-out: lays out the installation folder "C:\Program Files\ZUL\VAROZ\" (on the drive C:
 // folder, VAROZ_DRIVE_C) from the tree this program was installed in, with the same code that a
 // timer started from an installed tree runs at its first start. scripts/install runs it from the

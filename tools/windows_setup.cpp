@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // varoz-setup: what the Windows installer (scripts/windows, NSIS) asks of the programs' own code
 // once it has copied the programs, sounds and ReadMe.txt into "C:\Program Files\ZUL\VAROZ\":
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Draws the VAROZ pictures in this folder with ImageMagick.
 #
 #   varoz.ppm      32x32  timer icon, 24-bit RGB (window icon), built into the timer

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Regenerates the ten VAROZ voice recordings in this folder.
 #
 # Needs espeak-ng (with its Russian voice) and sox:

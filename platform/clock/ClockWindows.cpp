@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock on Windows: the system's local time with milliseconds (GetLocalTime), its
 // real-time clock for the milliseconds since 1970, and the tick count as the monotonic clock.
 #include "platform/Clock.h"

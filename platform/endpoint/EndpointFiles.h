@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the one-copy lock, the request server and the request client share: the names of a
 // title's files in the runtime folder (platform/RuntimeFolder.h) and the address of a socket.
 // The files of the title "VAROZ": "VAROZ.<pid>", the socket of the running program with that

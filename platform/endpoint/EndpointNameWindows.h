@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names of a title's objects on Windows, which the one-copy lock, the request server and the
 // request client share: the named mutexes of the user's session and the named pipe of the
 // running program. The pipe's name holds the session and the user's name, so that the programs

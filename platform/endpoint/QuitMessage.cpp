@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quit message where the programs meet through their endpoints: the quit request's line.
 #include "platform/QuitMessage.h"
 

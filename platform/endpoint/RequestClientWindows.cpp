@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sending a request on Windows: the running program's named pipe (endpoint_names::pipeName) is
 // opened, the line written, and, for a request that is answered, the answer read until its line
 // feed or the time is up.

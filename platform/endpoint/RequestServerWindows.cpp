@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The endpoint on Windows: a named pipe of the user's session (endpoint_names::pipeName), its
 // instances served from the event loop as their connections, reads and writes complete
 // (overlapped, each with an event that a QWinEventNotifier watches). The pipe's default security

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The runtime folder on Windows, where nothing of the endpoint is kept any more (the lock is a
 // named mutex, the endpoint a named pipe): the user's own folder under %LOCALAPPDATA%, for what
 // else may pass between the programs. Also the names of the endpoint's objects.

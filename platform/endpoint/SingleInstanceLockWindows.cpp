@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one-copy lock on Windows: a named mutex of the user's session ("Local\ZUL.<title>.lock"),
 // owned by the first program until it ends, which the system lets go of however it ends; a
 // second one for the close ("Local\ZUL.<title>.closing"), owned while the holder closes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the Windows side of the platform layer shares: the system's own text for an error code
 // (FormatMessage), and the programs' Windows-1251 texts as the wide texts the system takes.
 // Private to the platform layer; Windows only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drive C: on Windows is the real one: a "C:\..." path is the file itself. VAROZ_DRIVE_C, when
 // set, still names a folder that stands for it, as on other systems, so that a test can keep
 // its files apart from the machine's.

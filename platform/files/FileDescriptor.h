@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the platform layer's file code shares: a descriptor that closes itself, writing all of a
 // buffer, and opening a path only when it names a regular file, without ever waiting on what
 // is there (a named pipe with no writer, a device). Private to the platform layer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The descriptors of the C library on Windows, for what the platform layer reads through them
 // (the recordings): opened on a handle of the system's own, read at an offset with ReadFile.
 #include "platform/files/FileDescriptor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-file reads and saves on Windows. A save writes ".<name>.XXXXXX" beside the file, flushes
 // it to the disk and moves it over the old file in one step (MoveFileExW with
 // MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH). The temporary file is held open without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installation folder's file operations on Windows, where the installer lays out the folder
 // and the programs only read it: folders, files made once through a temporary name, copies, and
 // links where the system lets a user make them. Failures name the path as given, with the

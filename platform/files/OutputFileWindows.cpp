@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report's output files on Windows: a file is replaced whole through a temporary file beside
 // it, moved over it once complete; a device such as NUL is written in place.
 #include "platform/OutputFile.h"

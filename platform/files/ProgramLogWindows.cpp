@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timer's log on Windows: "varoz.log" under %LOCALAPPDATA%\ZUL\VAROZ, one line a message
 // with CR LF, bounded as on other systems. A program started from the start menu has no
 // standard error; the message goes there only when there is one.

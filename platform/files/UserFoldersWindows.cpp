@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's folders on Windows: the program's own file from the system, the Startup folder of
 // the user's start menu, and the timer's state (its log) under %LOCALAPPDATA%\ZUL\VAROZ.
 #include "platform/UserFolders.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way the programs start another program, for the process service's two ways in
 // (RunAndWait.h, StartDetached.h): no shell in between; this program's environment with the
 // drive C: folder as an absolute path, so that the started program finds the same folder from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting a program on Windows (CreateProcessW): the program's quoted path and its arguments,
 // quoted by the rules the started program splits them by, so that it gets exactly the arguments
 // given; this program's environment; the working directory given; no handle inherited. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sleep and wake-up on Windows: the system tells every top-level window (WM_POWERBROADCAST,
 // PBT_APMSUSPEND before the sleep, PBT_APMRESUMESUSPEND or PBT_APMRESUMEAUTOMATIC after it). The
 // messages reach each of the program's windows; the program is told once of each.

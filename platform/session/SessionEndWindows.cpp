@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session's end on Windows. The system asks every top-level window whether the session may
 // end (WM_QUERYENDSESSION, which Qt turns into the save request) and then says that it ends
 // (WM_ENDSESSION): the program is to end. The program also has the window that Windows programs

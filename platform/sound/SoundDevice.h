@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound device: ALSA's default playback device, which reaches the desktop's sound server
 // (PipeWire or PulseAudio) or the sound card, and which a configuration of ALSA's own
 // (ALSA_CONFIG_PATH) can make a null or a file output. It takes one channel of 16-bit samples at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound device on Windows: the system's default waveOut device (the wave mapper), opened
 // for one channel of 16-bit samples at the recordings' rate. The samples are copied into a few
 // buffers that the device plays in turn; a write waits, on the device's event, while all of them

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One recording in a WAVE file, checked when it is opened and read only while it plays: opening
 // reads the file's header and finds its samples, and the file then stays open, so that playing
 // never opens a file and the samples cost no memory until they are played. Reading gives the

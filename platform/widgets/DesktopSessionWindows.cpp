@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a program presents itself on Windows: by its name alone (the caption of the window it is
 // found by, platform/SessionEnd.h). The system's own platform is the only one; an X display
 // that wine's environment names plays no part.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tray on Windows: the taskbar's notification area, which is always there. It arrives from
 // the event loop, once whoever waits for it has heard of the watch.
 #include "platform/TrayWatch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report's command line:
 //   varoz-report [--csv FILE] [--png FILE] [--svg FILE] [--from DATE] [--to DATE] [--help]
 //                [--version]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing an export to the path the user chose, on the host's own file system (not drive C:).
 // A regular file gets the new bytes through a temporary file beside it that replaces the old
 // file only once it is complete, so a failure leaves either the old file or none, never a part.

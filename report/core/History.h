@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The work days that the timer's files hold, as the report reads them: every entry of the
 // all-time history and the day that the day history belongs to, each with its total. The report
 // only reads; a line it cannot use is skipped and counted, never fatal, and the files are read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the report tells about a range of days: the sums per ISO week and per month, the average
 // of the days on which work was recorded, the longest day, and the day-by-day totals that the
 // chart shows.

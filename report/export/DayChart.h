@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bar chart of day totals, painted by one function on any paint device: the report window,
 // a PNG image and an SVG drawing all show the same picture.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chart as an SVG drawing, painted by Qt Svg's generator with the picture's own vectors.
 #include "report/export/DayChart.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chart as an SVG drawing where Qt Svg is not built (Windows): the PNG picture of the same
 // size, embedded as a data address in one <image> of a drawing with the chart's title, so that
 // whatever shows SVG shows the same chart.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report without a window: reads the history and writes the files that the command line
 // asks for. A file of the timer that cannot be read writes nothing, as the report would be
 // incomplete; damaged lines are skipped and only counted on stderr.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bar chart of day totals in the report window; it paints as the exported images do.
 // Assistive technology reads it as a chart whose description lists the days with work.
 #pragma once

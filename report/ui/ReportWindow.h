@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report window: the chart of the 30 days up to the end of the range, the totals of the
 // range per week and per month, its average working day and longest day, two date fields for
 // the range, and the exports to CSV, PNG and SVG. It shows the history read at start-up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A program of the same user that floods a running program's endpoint, for the end-to-end
 // tests: it keeps up to COUNT connections to the socket open for SECONDS, sends nothing on
 // most of them and a megabyte without a line break on every tenth, and makes a new connection

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preloaded into a program by the end-to-end tests of a program ended between two saves: kills
 // the program with SIGKILL as it is about to rename new content onto a file whose name (the
 // last part of its path) is in KILL_BEFORE_REPLACING, as a power cut at that moment would end

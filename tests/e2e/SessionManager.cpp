@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A session manager for the end-to-end tests: speaks the X session management protocol (XSMP)
 // with its clients as a desktop's session manager does, driven by commands on its standard
 // input, one a line, and telling what happens on its standard output.

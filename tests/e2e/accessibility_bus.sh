@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the screen-reader tests after lib.sh's e2e_setup: the desktop's accessibility bus
 # (at-spi2-core's bus launcher) on the test's session bus, its settings in memory, switched on
 # as a screen reader switches it on (org.a11y.Status IsEnabled). Its launcher and the registry

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The computer's clock set during a session is neither work nor sleep. The timer's wall clock
 # comes from a file that the test rewrites, as setting the clock would move it, while its
 # monotonic clock and its clock since boot run on undisturbed. A session during which the clock

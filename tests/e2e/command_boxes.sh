@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Thirty commands that fail, one after another: each answers its caller with the message and exit
 # code 1, and the timer shows at most one box for them at a time; once that box is closed, the
 # next failure shows one again.

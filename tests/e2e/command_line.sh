@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The command line for the running timer against the installed programs: with no timer, --status
 # and --stop say so with exit code 3 and --start starts one; then --start, --stop, --toggle act
 # as the buttons do and --status prints what the window shows, plain and as JSON; a Stop that

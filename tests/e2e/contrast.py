@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The contrast of texts on a screenshot, as the accessibility guidelines reckon it.
 
     contrast.py PICTURE.ppm NAME=X,Y,WIDTH,HEIGHT...

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A day history whose last total cannot be read, its count pointing past its two totals, as a
 # hand-edited file has it: the installed timer says so in a box at start-up, keeps the file byte
 # for byte, refuses to save a Stop into it (in a box, the command line told the same), and at

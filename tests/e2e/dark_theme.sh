@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The timer under a dark GTK theme on an Xfce desktop, with no Qt setting at all: Qt loads its
 # GTK platform theme there, whose palette has dark windows with light text but keeps the
 # tooltips pale yellow with black text. Every text of the four windows reads on the pixels of

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start and Stop a fraction of a second apart record a session of that length, not the break
 # before it: a double click on Start (Stop appears where Start was) a few seconds after the
 # start-up, while the elapsed text shows the time since midnight, records 0:00:00 or 0:00:01;

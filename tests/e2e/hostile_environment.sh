@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed programs on a hostile machine, as an attacker or a careless environment leaves
 # it: the place of the endpoints taken by a link, a runtime folder too deep for a socket, a
 # relative drive C: folder, a named pipe in a data file's place, a flood of connections against

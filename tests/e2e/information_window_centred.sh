@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The information window opens with its whole frame (caption bar and borders) centred on the
 # desktop's work area, as the window manager frames it, not its client area alone, which would
 # put it off centre by half the caption bar.

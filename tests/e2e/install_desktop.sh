@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installation on a desktop, in a drive C: folder whose name has everything a desktop entry
 # and a shell must quote: the desktop entry, autostart entry and metainfo pass their validators;
 # GLib's desktop-entry parser and the launcher ~/.local/bin/varoz start the installed timer,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # An update updates: after a change to the sources, scripts/install builds before it copies, so
 # the installed program is the new one; the reinstall puts back the programs, sounds, ReadMe.txt
 # and icons and keeps the data files and the access password. The test builds a copy of the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed timer killed at the first Start of a new day, at each point of the closing of
 # the stored day: before the all-time history, the day history or the settings is replaced (a
 # preloaded library kills it with SIGKILL as it is about to rename that file's new content into

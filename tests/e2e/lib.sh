@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the end-to-end tests: a virtual display with a window manager, an installation in
 # a temporary drive C: folder, and helpers to drive the installed programs as a person would.
 # Each test script sources this file, then calls e2e_setup.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A varoz.log that is a symbolic link to another of the user's files (a thesis, past the log's
 # 256 KiB bound) is never written through: the timer sets the link aside, beside the log, and
 # says so on standard error and in the new log it begins; the thesis stays byte for byte. The

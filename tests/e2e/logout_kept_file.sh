@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A logout with the day history kept for repair (its count is no number): the timer, under a
 # session manager of the tests' own, saves what it recorded beside the kept file and ends within
 # two seconds of the end of the session, with no window and no box left: nothing holds up the

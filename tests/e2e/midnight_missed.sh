@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A session over midnight whose tick at 23:59:59 never came counts no further than the end of
 # its day. The timer is stopped (SIGSTOP) a few seconds into a session that began shortly
 # before midnight and goes on (SIGCONT) after it, as a computer asleep over midnight or a dialog

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A reminder's notification on a real notification daemon (dunst, set to keep notifications until
 # they are closed, as mako does) is withdrawn once it no longer applies: the work period's early
 # reminder comes three seconds after Start and is gone after Stop, closed by the timer (it is in

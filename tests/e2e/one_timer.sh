@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One timer at a time: a second start brings the running timer forward and ends with exit code
 # 0, without a window of its own and without touching a data file; of two started at once, one
 # runs.

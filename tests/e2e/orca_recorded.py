@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs Debian's Orca screen reader with its debug record written line by line, so that a test
 reads what Orca has spoken while it runs (Orca buffers that file otherwise, and writes it out
 only when it ends). Run by screen_reader_orca.sh.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Another user of the machine cannot read the user's work: with home folders that others may
 # enter (0755, as `useradd -m` makes them), the day and all-time histories, the settings, the
 # clean template, the access password's hash and the log are the user's alone, and varoz-report

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package on this machine, as a user meets it. scripts/package builds it (lintian
 # with no error or warning, hardening-check on the programs); apt installs it; /usr/bin/varoz,
 # started for a new user, sets up the user's folder, asks for the password (screenshot kept) and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A user who is neither root nor allowed sudo gets the one apt-get line that installs what is
 # missing, and a failure, instead of an attempt that cannot work.
 . "$(dirname "$0")/lib.sh"

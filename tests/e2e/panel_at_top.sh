@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A panel at the top of the screen (trayer, with a strut the window manager keeps windows out
 # of): the timer's windows take their places from the top-left corner of the work area, the
 # screen less the panel, at the same offsets as on a screen without one. A panel that starts

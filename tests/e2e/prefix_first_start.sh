@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The tree of `cmake --install --prefix P` runs by itself: P/bin/varoz answers --help and
 # --version and refuses an unknown option, writing nothing; started by a new user (no drive C:
 # setting, no installation folder), it lays out the folder with links into P, asks for the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Later starts of the tree of `cmake --install --prefix P` for a user whose folder it laid out:
 # a start from the same tree changes nothing in the folder (every entry's inode and times as
 # they were); a start after the settings file was lost does not make it again, which would give

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installation's data files and the log are the user's alone: a new installation is laid out
 # so (0600), a Stop's save keeps it so, and an installation laid out before, whose files the
 # umask left readable to everyone (0644), is tightened by the timer's start, once, with a line in

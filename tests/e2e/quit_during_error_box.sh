@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A quit request that comes while a standard error box is open (a Stop that could not save) ends
 # the timer at once, the box with it, and saves nothing, as a quit request does.
 . "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed history report: its exports from the command line with no display at all, its
 # refusals of bad dates, unwritable files and an unreadable history, and its window, whose
 # screenshot is kept as a test artefact with the exported chart.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # scripts/run starts the timer apart from its terminal, in a session of its own with no
 # terminal, so that closing the terminal sends it no hangup; its output goes to a log under
 # $XDG_STATE_HOME; it says how to start the timer later and where the log is. Run again while

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # scripts/run on a machine without a display starts a virtual one, waits for its window manager,
 # starts the timer and checks that the screenshot it prints shows the main window. Ten times in
 # a row: a window mapped while the window manager was still starting was left unmapped one time

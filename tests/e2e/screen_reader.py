@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The running timer as a screen reader reads it, through the desktop's accessibility bus with
 pyatspi, the library screen readers' scripts use: run by screen_reader.sh, which starts the bus
 and the timer. Prints "ok: ..." for each check and ends with exit code 1 at the first that fails.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The timer as a user of the Orca screen reader hears it, driven by the keyboard alone: run by
 screen_reader_orca.sh, which starts the accessibility bus, Orca and the timer. Reads what Orca
 spoke from Orca's own record (its "SPEECH OUTPUT:" lines). Prints "ok: ..." for each check and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The timer as a user of the Orca screen reader hears it: the installed timer on the test's own
 # session bus with the desktop's accessibility bus beside it, Debian's Orca speaking through
 # speech-dispatcher and espeak-ng (its sound to ALSA's null output of the tests), the timer driven

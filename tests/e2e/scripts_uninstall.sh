@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # scripts/uninstall: refuses while the timer runs; removes everything scripts/install added and
 # keeps the histories and settings, saying where, for a later install to use again; --purge
 # removes them too and the folders left empty, but never a file of the user's.

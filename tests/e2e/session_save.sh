@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The timer in a desktop session, its session manager speaking XSMP: a checkpoint, and a logout
 # that is cancelled, save the day's work so far and the timer and its session go on; a logout that goes through ends
 # it with its close, saving; SIGTERM saves and ends it too (timer_session).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The sounds reach the sound output: the timer, started at 12:59:50 with ALSA's default device
 # writing the mixed output to a file, greets with the day greeting at once, stays silent, and
 # plays the lunch sound at the lunch time of its settings, 13:00:00.

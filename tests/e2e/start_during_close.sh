@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A start while the running timer is closing, its close box open (a day history kept for repair
 # at close): the start does not ask the closing timer to come forward and end in silence. It
 # waits for the closing timer to end and then runs; when the box stays open past its wait, it

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Without a runtime folder of the user's own, another user has made the folder where the timer
 # would keep its lock and endpoint (zul-<uid> in the temporary folder): the timer passes over it
 # for a private folder in the user's home and starts; a second start finds it there and brings

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A quit request or the end of the session while a start-up error box is open (a damaged day
 # history) ends the timer at once, the box with it, and nothing is written: the uninstaller's
 # removal is not undone, and the damaged file stays as it was for the user to repair.

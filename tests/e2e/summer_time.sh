@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A session across each change of summer time counts the seconds that passed. The timer runs in
 # the time zone Europe/Berlin a few seconds before the change to summer time (28.03.2027, where
 # 1:59:59 CET is followed by 3:00:00 CEST) and, started again, before its end (31.10.2027, where

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed timer runs out of room while saving (a file size limit of zero set on the
 # running process): Stop shows an error box, the day history stays as it was, the timer goes on
 # ticking, and once there is room again the close saves the session.

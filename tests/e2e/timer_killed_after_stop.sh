@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed timer killed with SIGKILL right after a Stop click, several times: the day
 # history is always whole (its line count unchanged, line 0 a count that is the old one or one
 # more, and that line a time), at most one temporary file is left, and a restart goes on from it.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The timer keeps its own log, $XDG_STATE_HOME/varoz/varoz.log, however it is started: with the
 # day history kept for repair (its count is no number), a session and SIGTERM, the recovery file
 # it writes is named there, with the time, and on standard error as well. Started as scripts/run

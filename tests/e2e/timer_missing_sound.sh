@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A sound file that cannot be opened (missing, or not a recording) stops the timer at start-up:
 # one "Application Error" box, exit code 1, and no data file read or written.
 . "$(dirname "$0")/lib.sh"

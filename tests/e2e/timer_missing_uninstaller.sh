@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # "U" with no uninstaller installed does nothing visible: the timer keeps running and ticking,
 # records the running session, and closes with exit code 0 and its data saved.
 . "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A working morning: start-up, Start, Stop, close; a restart on the same day goes on from the
 # saved total; a restart on a later day closes the day into the all-time history.
 . "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A panel's StatusNotifier tray (lxqt-panel's) that starts after the timer, as at a login where
 # the timer comes up first: the timer's item is registered with the panel's watcher within
 # seconds of the panel's start, it is the timer's own and shows today's total; and when the panel

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The timer in an X system tray (trayer): its icon is embedded there, a right click opens its
 # menu (the picture is tray-menu.png among the artefacts), and the menu's first entry, Start,
 # starts a session, which the command line's --status then reports.

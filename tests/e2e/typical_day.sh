@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A working day as a person lives it, with the clock running twenty times faster: start-up in
 # the morning (the morning greeting reaches the sound output), Start, the three reminders of a
 # three-minute work period (each brings the window to the front and keeps it above the others

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Another program's window with a text box, for the user to type into while the timer works:
 run by screen_reader_orca.sh. Whatever its box holds is written to TEXT at each change.
 

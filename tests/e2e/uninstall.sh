@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The uninstaller as a person meets it: "< НЕТ" changes nothing; "ДА >" ends a running timer
 # without its close handler and removes the eighteen installed files about five seconds later,
 # leaving Quorp.exe and the folder; a confirmation just before midnight still removes at once.

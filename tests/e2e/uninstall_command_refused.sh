@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Commands of the command line while "U" waits for the uninstaller: each is answered at once with
 # a refusal (exit code 1, the reason on standard error, no box), and none of them is carried out
 # after "< НЕТ": the session that ran goes on, and the day history has no session more.

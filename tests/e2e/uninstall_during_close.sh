@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The uninstaller run while the timer's close box is open, the close having failed to save (no
 # room left on the disk): its quit request ends the timer at once, the box with it, and nothing
 # is written back into the emptied folder.

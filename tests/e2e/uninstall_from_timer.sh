@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # "U" runs the uninstaller and the timer waits for it, its clock standing still. After "< НЕТ"
 # the timer comes back with its session still running; a kill -TERM during the question is taken
 # once the uninstaller has ended, and saves the session; after "ДА >" the timer ends as soon as

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # While "U" waits for the uninstaller the timer's window still paints: the uninstaller's dialog
 # moved over it and away leaves it as it was. Keys and clicks given to it meanwhile are dropped,
 # never carried out after it: Tab and Return (which would reach Stop), a click on Stop and Alt+F4

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The timer as a screen reader meets it while "U" waits for the uninstaller, through the
 desktop's accessibility bus with pyatspi: run by uninstall_screen_reader.sh, which starts the bus
 and the timer with a session running. Prints "ok: ..." for each check and ends with exit code 1 at

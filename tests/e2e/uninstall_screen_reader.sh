@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The timer as a screen reader's user meets it while "U" waits for the uninstaller: the installed
 # timer on the test's own session bus, the desktop's accessibility bus beside it (at-spi2-core's
 # bus launcher, switched on as a screen reader switches it on), a session running. "U" pressed

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A Wayland session without XWayland (weston, headless, no X server for the programs): the timer
 # starts on Wayland itself, says in its log what Wayland does not allow, hears the command line,
 # and when the compositor goes it ends with a line in the log. Then a session where no window system can be reached at all (neither X nor a Wayland

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Each window as the user sees it: a screenshot of the four windows of the timer and of the
 # uninstaller (kept as test artefacts), and their frames where the layout puts them: the outer
 # top-left corner and the client size. The information window opens centred, then where it was

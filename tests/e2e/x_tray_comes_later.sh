@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # An X system tray (trayer) that starts after the timer, with no StatusNotifier watcher on the
 # bus: the timer's icon is docked there within ten seconds (it looks for an X tray every ten).
 . "$(dirname "$0")/lib.sh"

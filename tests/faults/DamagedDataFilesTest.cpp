@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timer started with one data file damaged or out of reach: the exact messages, no crash,
 // and nothing lost. A file that could not be taken as data is byte for byte what it was after a
 // session and a close; the files that could be read keep their entries.

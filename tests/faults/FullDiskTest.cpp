@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A save that runs out of room, made real with a file size limit (as a full disk would stop
 // it): the old file stays whole, the session stays in memory, and the next save that succeeds
 // writes it.

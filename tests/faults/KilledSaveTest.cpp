@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A saver killed with SIGKILL at random moments, many times over: the data file is always
 // either its old or its new content, whole, and a killed save leaves at most its own temporary
 // file behind, which the next save removes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves a day history over "C:\Program Files\ZUL\VAROZ\mhf.his" again and again, alternating
 // two known contents, until it is killed (or, with a count, that many times). After its first
 // save it writes one byte to its standard output, so that a driver knows the loop is running.

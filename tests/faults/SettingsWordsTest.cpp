@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Words and empty texts typed as settings in the settings window: a work period that is a word
 // fails at every tick while a session runs, one box at a time, while meals and the fixed-time
 // sounds go on; an empty break is refused as a whole.

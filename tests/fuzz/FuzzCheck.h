@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the fuzz targets report a broken property: a message and the input on stderr, then an
 // abort, so that libFuzzer keeps the input as a crash and the corpus replay fails on it.
 #pragma once

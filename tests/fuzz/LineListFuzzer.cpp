@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target of loading and saving a line list. Any bytes written to a data file either load or
 // are refused as too large; the loaded lines are the bytes split at CR LF, lone CR and lone LF;
 // saving them unchanged writes the bytes with every break made CR LF, and loading that file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target of the time parser. For any text, parseTime either gives a time of day that is a
 // whole number of milliseconds, or refuses the text with a ConvertError naming it exactly; a
 // canonical text is always accepted, with its own value, and formats back to itself; a parsed

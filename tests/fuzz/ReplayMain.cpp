@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays fuzz inputs without libFuzzer: calls the target's LLVMFuzzerTestOneInput once with the
 // bytes of every file in the folders (or files) named on the command line, so that a kept corpus
 // runs as a regression test with any compiler. A broken property aborts inside the target.

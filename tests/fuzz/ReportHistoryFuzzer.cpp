@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target of the report's reading of the timer's files. The first byte of an input says
 // which of the three files exist; the rest is cut at the first two bytes 0x1E into the all-time
 // history, the day history and the settings. For any bytes, the history read is well formed:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target of the endpoint's request reader, given the timer's requests. The first byte of an
 // input chooses how the rest, the bytes a client sends on one connection, is cut into the pieces
 // in which they arrive. For any bytes and any cutting, the reader's state after each piece is

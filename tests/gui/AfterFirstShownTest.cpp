@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Work held back until a window is on the screen: it runs once, after the window's first
 // picture, and after a patience for a window that does not reach the screen.
 #include "timer/ui/AfterFirstShown.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the windows look on any desktop: every text of the timer's windows (a selected line too),
 // its password window and the report window reads on its background (a contrast of at least 4.5:1,
 // measured on the pixels drawn) under light and dark themes, also when the theme changes while they

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The requests of other programs as the timer's parts take them, without windows: each request
 // line through the real endpoint, at each stage of the timer's life; the command line's requests
 // answered, carried out only once start-up is done and refused while the timer ends or its close

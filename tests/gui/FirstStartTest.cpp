@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first start of a timer installed from a tree (a package): the password window, what it
 // stores and refuses, and the whole first start for a new user, a later start, a start after the
 // uninstaller removed the folder's files, and a folder that cannot be written; then the timer

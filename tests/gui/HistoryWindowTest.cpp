@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The all-time history window: its list loaded at start-up, shown as it changes, and "C".
 #include "timer/ui/HistoryWindow.h"
 #include "support/Controls.h"

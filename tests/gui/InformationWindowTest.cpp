@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The information window: "ReadMe.txt", read at start-up, in its box, or the built-in empty
 // lines after one box.
 #include "timer/ui/InformationWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The secondary windows are built when first opened, not at start-up. A window built late shows
 // what one built at start-up would, however the day went in between: the settings as they were
 // loaded, the all-time history as it is now, the information text as it was read.

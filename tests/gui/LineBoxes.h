@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the tests of the line-list box share: a long list to scroll through, and the box shown at
 // a size of its own.
 #pragma once

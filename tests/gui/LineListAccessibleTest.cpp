@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line-list box as assistive technology reads it, through Qt's accessibility interfaces on a
 // real widget offscreen: read-only text, a line, a word or a range at a time, the first line in
 // sight as the caret, and the selection of whole lines. What the box tells the bus when its text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The box that shows a line list, as a real widget: scrolling by line through a list of the
 // files' largest size, wrapping, following a change of the list (the user's place kept, the line
 // just written shown), and selecting and copying lines.

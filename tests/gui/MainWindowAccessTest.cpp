@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as a screen reader's user and a keyboard-only user meet it, through Qt's
 // accessibility interfaces offscreen: every part named, the names that follow the day ("Общая
 // работа: 0:00:07", the lamp), "История:" as a button with its press action and no keys of its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as a real widget: its layout, that it shows the work day as it changes, that
 // its controls reach the day and the other windows, and how it closes. The rules of the day
 // itself are tested on the model, without a window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stands in for the desktop's notification service on the test's own session bus: owns
 // org.freedesktop.Notifications through a connection of its own, so that every call really
 // travels through the bus, and records each Notify call with the id it answered and each

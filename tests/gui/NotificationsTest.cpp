@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop notifications of a whole timer, offscreen, on the test's own session bus with a
 // recorder in place of the notification service: one per reminder and end of day with its text,
 // one per tick, each replacing the last; a notice that no longer applies withdrawn (the work

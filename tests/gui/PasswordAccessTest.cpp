@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The password boxes (the settings' access password, the first start's two boxes) as assistive
 // technology meets them, through Qt's accessibility interfaces offscreen: a password box with
 // something in it, its text nothing but the mask in every way a screen reader reads it, and its

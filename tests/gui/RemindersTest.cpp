@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window does with what the work day asks for at a tick: it plays the real
 // recordings, comes to the front and stays on top until the mouse moves over its free area,
 // switches its second timer off at the end of the day, and shows a failing tick in one box at a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report window on real widgets: the range fields drive the sums, the chart and the CSV;
 // damaged lines are noted; the keyboard and a screen reader reach every control.
 #include "report/ui/ReportWindow.h"

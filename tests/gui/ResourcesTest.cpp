@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures built into the timer, read without Qt's image readers: the pictures as drawn,
 // and what the readers refuse rather than reading past the end of a file.
 #include "timer/ui/Resources.h"

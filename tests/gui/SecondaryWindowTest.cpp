@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the secondary windows share: frame, size, background, where they are shown, that showing
 // a visible one or closing one changes nothing else, and how the keyboard and a screen reader
 // reach their controls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the user's session asks of the program: the session manager's save request only asks for
 // a save, the ending signals end it. The save request comes through the application's own
 // session manager object, as the window system's session management delivers it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings window: its edit boxes, what it copies from the settings list at creation, and
 // when "Сохранить" writes them back, in a timer started as the program starts it.
 #include "timer/ui/SettingsWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One timer per user, as a second start meets the running one: the title taken when nobody holds
 // it; a running timer asked to come forward; a closing timer waited for, this start running in
 // its place once it has ended. The running timer is a lock and an endpoint of the test's own (in

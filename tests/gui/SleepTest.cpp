@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time asleep in a whole timer, offscreen: a login manager of the test's own on a system bus of
 // the test's own (a second dbus-daemon, its address given to the timer through
 // DBUS_SYSTEM_BUS_ADDRESS) says the computer went to sleep and woke up during a session; the

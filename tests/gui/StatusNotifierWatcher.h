@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stands in for the desktop's tray on the test's own session bus: owns
 // org.kde.StatusNotifierWatcher through a connection of its own, says a tray host is there, and
 // records the items that register. The watcher answers from a thread of its own, as Qt asks it

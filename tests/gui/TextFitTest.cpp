@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every text of the five windows fits its control with the fonts installed here: each label,
 // button and status panel of the timer's four windows, built as the program builds them, and of
 // the uninstaller's dialog, hidden controls too. A text fits where its width in the control's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ways the timer ends, each with its own rule, and the one-copy check: a quit request or the
 // session's end while a start-up box is open ends the timer with nothing written and no window
 // left; once it runs, the close and the session's end save, a quit request does not, and only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ways the timer ends, each alone on a loaded work day with a session of twenty minutes: what
 // each saves, where a failure is told (a box for the close, the log otherwise), whether the
 // timer ends, and what the one-copy lock says meanwhile. The session's end comes as a real

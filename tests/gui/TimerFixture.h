@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A timer started as the program starts it (TimerApp: the sounds, the main window, the work day,
 // then what the settings, all-time history and information windows show; the windows themselves
 // are built when first asked for), offscreen, on a temporary drive C: holding the real

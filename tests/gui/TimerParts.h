@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parts of a timer that hear requests and end it (TimerEndings, ControlRequests), without
 // windows: a work day loaded from the data files of a real installation on a temporary drive
 // C:, the one-copy lock and the endpoint in a runtime folder of the test's own, the clock set by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tray icon of a whole timer on an X display, with the test's own session bus and a tray of
 // its own (StatusNotifierWatcher): the item registers, its icon takes the lamp's colour and its
 // tooltip today's total and the session's elapsed time to the minute, following Start and Stop;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One Qt application object for a whole test program, made before the first test and kept to the
 // end: Qt allows only one per process. Each test program's environment file says which kind it
 // needs and why.

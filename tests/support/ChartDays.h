@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The days of a month for the report's chart as the chart tests give them: thirty days from
 // 21.11.2026, each with its total. For the tests that link the report.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A control of a window by its object name, for tests that look at or click a window's controls
 // from outside (a missing control fails the test), and typing into an edit box as a keyboard does.
 #pragma once

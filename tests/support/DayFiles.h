@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data files of an installation as the tests lay them out: a day history with room for a
 // day of sessions, the settings with a stored date, an empty all-time history and the clean
 // template, on a temporary drive C:.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A recorder in place of the standard error box, for tests of windows: what would be shown is
 // kept, title and text, and the test goes on at once.
 #pragma once

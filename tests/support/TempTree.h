@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A tree as `cmake --install` lays it out, made in a temporary folder for a test: the three
 // programs (small scripts standing in for them), the real recordings, ReadMe.txt and the timer's
 // desktop entry from the sources, each at the place this build installs it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixtures for the tests: the clock set to the millisecond, a temporary folder standing for
 // drive C:, the working directory and a variable of the environment set for a while, host files
 // read and written whole, and the message of an expected error (the recorder in place of the

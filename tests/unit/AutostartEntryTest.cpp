@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's autostart entry: how a path is quoted for a desktop entry's Exec key (the values
 // scripts/install's shell quoting gave, which desktop-file-validate and GLib accept), how the
 // tree's entry becomes the autostart entry, and the file itself: written where the desktop looks,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line for the running timer: which arguments make a command, what --status prints,
 // how the timer's work day answers each request, the timer's requests carried with their
 // answers between two threads over the real socket, and the exit code and message each answer

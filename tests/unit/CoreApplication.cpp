@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One QCoreApplication for the whole test program: the endpoint's socket notifiers and
 // QSignalSpy::wait need its event loop.
 #include "support/ApplicationEnvironment.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first Start of a later day closes the stored day, and its three files follow it one after
 // the other: the all-time history with the closed day's entry, the clean day history, the
 // settings with the new stored date. Whichever of them the program ends before (a kill, a power

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for a running timer in another process: the EndpointTarget program
 // (EndpointTargetProgram.cpp) keeping a request server under a title, as the only program of the
 // title or beside others, for the tests of the requests between the programs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for a running timer, for the tests of the requests between the programs.
 //   EndpointTarget listen <title>  keeps a request server with the title, prints "ready" once it
 //                                  listens, "raise" for each raise request, and on a quit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the tests of the endpoint share: the title their programs go by, requests posted and
 // asked as the other programs send them, the requests a server took, and a client's raw
 // connection.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One QGuiApplication for the whole test program: painting text into images and drawings needs
 // it, widgets do not come in (the tests run on Qt's offscreen platform).
 #include "support/ApplicationEnvironment.h"

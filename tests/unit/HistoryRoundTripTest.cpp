@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the timer writes into the all-time history is what the report reads from it: a real work
 // day goes through its sessions on a temporary drive C:, the first Start of a later day closes
 // it, and the report reads the files the timer left.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Data files in a hostile or unusual folder: named pipes, sockets, devices and links where the
 // timer's files and temporary files should be, a data file kept as a link in a synced folder,
 // a save in progress while the report reads, and a drive C: folder named relative to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installation folder laid out from an installed tree, as scripts/install (copies) and a
 // packaged timer's first start (links) do it: what a new folder holds, what a folder that exists
 // but is incomplete gets, that a data file is never written again, that a tree with a file

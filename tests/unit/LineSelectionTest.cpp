@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The selection and the caret of a line-list box without the box: what the mouse, the keys and a
 // change of the list make of them, and the selected lines' texts as copied and as read.
 #include "timer/core/LineSelection.h"

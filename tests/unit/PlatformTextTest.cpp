@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Cp1251.h"
 #include "platform/Errors.h"
 #include "platform/Integer.h"

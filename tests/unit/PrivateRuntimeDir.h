@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A runtime folder of the test's own, so that the requests a test posts reach only the
 // processes it started, never a timer the developer is running.
 #pragma once

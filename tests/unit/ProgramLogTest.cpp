@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timer's own log: where it is, what a line holds, that a message stands once when standard
 // error is the log itself (as scripts/run starts the timer), that the file stays bounded by
 // dropping its older half, in place, so that another writer's descriptor still writes into it,

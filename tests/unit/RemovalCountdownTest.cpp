@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The uninstaller's wait before the removal, without a window: the elapsed text from the
 // confirmation's time of day, and the removal due five seconds after the confirmation's whole
 // second on the monotonic clock, whatever is done to the wall clock meanwhile.

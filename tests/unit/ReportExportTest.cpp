@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report's exports where the file system or the history is hostile: links that another user
 // planted in a shared folder, devices and named pipes as targets, standard output, and totals
 // far beyond a day that once made the chart grow with the history instead of with the picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The request server and its client: a request reaches the program with the title and no
 // other, through dead sockets and killed programs, as the one handler it was given for it; a
 // line the server was not given is refused; requests that came while the program was blocked

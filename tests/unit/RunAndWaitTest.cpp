@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting another program: the Windows command line of a program that is waited for, the wait
 // blocked or with the event loop running, and what every started program gets, waited for or
 // started apart: its arguments, working directory, environment with the same drive C: folder,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the programs of a user meet when the runtime folder cannot be trusted: another user's
 // folder, one open to everyone, one too deep for a socket's address, or a place that someone
 // else took first. A place that is not the user's own is passed over for the next, the last in

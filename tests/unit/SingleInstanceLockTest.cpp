@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one-copy lock: one program of a title at a time, also of many started at once, the title
 // free again when its holder ends however it ends but not held by what the holder started; a
 // later program takes it once it is free; and a holder that says it is closing is told from a

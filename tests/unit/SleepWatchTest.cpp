@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time asleep during a session: the watch's offer from the login manager's signals or from the
 // clock since boot running ahead of the monotonic clock, what leaving it out does to the
 // session, and the wall clock set by hand, which is no sleep, on a work day with a temporary

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound players on a real ALSA output: its default device made, by a configuration of the
 // tests' own (scripts/sound-output.conf through ALSA_CONFIG_PATH), a file output over a null
 // device. A file of /dev/null serves the playing rules and the device's opening and closing; a

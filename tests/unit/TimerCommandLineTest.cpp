@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timer's command line: no argument starts it as before, --help and --version answer,
 // --no-autostart is taken, Qt's own options (-session from a session manager that starts the timer
 // again at login, -platform, ...) pass, and anything else is refused with Qt's reason.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The work day's rules without a window: start-up, Start, Stop, "C" of the day and of the
 // all-time history, the settings typed behind the password, the closing of the stored day, the
 // recording at close, and what each tick decides, on a temporary drive C: with the clock set by

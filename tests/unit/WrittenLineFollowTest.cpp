@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rule by which a line-list box follows the program's writing, without the box: what it
 // brings into sight after a turn's changes, and when the user's place is kept instead.
 #include "timer/core/WrittenLineFollow.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end on Windows, under wine64 on the virtual display that scripts/windows-test starts
 # (DISPLAY, WINEPREFIX of its own and wineserver running): the silent installation, a start
 # with the ticking caption, Start and Stop writing mhf.his in Windows-1251 with CR LF, the

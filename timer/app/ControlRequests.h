@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The requests of other programs to the running timer, each line to its handler in one table:
 // quit (TimerEndings), raise, and the command line's start, stop, toggle and status, which act
 // once start-up is done and are refused while the timer ends or its close runs. While the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a timer started from an installed tree (a package's /usr/bin/varoz, or P/bin/varoz after
 // `cmake --install --prefix P`) does before its windows: it lays out the user's installation
 // folder from that tree, with links to the tree's files (installation/InstallationLayout.h), as

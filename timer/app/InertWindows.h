@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timer's windows while it waits for its uninstaller: on the screen as they were, painting
 // and read by assistive technology (the accessibility bus is answered as at any time), but acting
 // on nothing. Input that comes meanwhile (keys, the mouse, the wheel, touch, a window's close

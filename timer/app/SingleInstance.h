@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One timer per user: the one-copy lock, and what a start does that finds the title held. The
 // running timer is asked to come to the front, and this start ends before it opens a sound or a
 // file. A timer that is closing is not asked (its close box would come forward and the timer

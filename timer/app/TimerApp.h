@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timer's parts, built and connected in the order of its start-up:
 //   the one-copy check (SingleInstance): a second start asks the running timer to come to the
 //     front and ends, before it opens a sound or a file;

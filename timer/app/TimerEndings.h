@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four ways the timer ends, each with its own rule, and the stage of its life they move on:
 //   the main window's close saves, and tells in boxes what went wrong; a save that fails keeps
 //     the window open; while the close runs, the one-copy lock says the timer is closing, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ten recordings opened as players on the program's sound output, in the order of
 // TimerSound, playing each sound the work day asks for. They are opened at start-up, before the
 // main window is built: a recording that cannot be opened throws platform::SoundError, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "U": the uninstaller run, and the timer waiting for it. Meanwhile the timer acts on nothing: no
 // tick (the clock stands still), no click, no command; its windows still paint and answer
 // assistive technology (InertWindows). The parts that hear requests ask waiting() and keep what

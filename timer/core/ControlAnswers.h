@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The running timer's side of its command line (`varoz --start`, `--stop`, `--toggle`,
 // `--status`): each request that comes through the endpoint acts on the work day as the buttons
 // do and is answered with one line (common/ControlProtocol.h), which ControlCommand reads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line for the running timer: `varoz --start`, `--stop`, `--toggle` act as the
 // buttons do, `varoz --status [--json]` prints what the window shows. The request goes through
 // the timer's endpoint (only the same user's timer hears it) and waits for its answer

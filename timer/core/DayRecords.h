@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The day's records: the lists of the timer's three data files (the day history, the settings,
 // the all-time history), what they hold until their files are read, how start-up reads them and
 // how they are saved, by the rules that keep a file start-up could not read or use for the user

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving the timer's data files without ever losing what the user saved before. A list that
 // does not hold its file's own content, because the file could not be read, used or saved in
 // place at start-up, is never saved over that file: the file is kept for the user to repair,

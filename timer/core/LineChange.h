@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What changed between two texts of a line list, in whole lines: where the first changed line
 // is, how many lines went and came in its place, and their texts as a view shows them. The list
 // compares its text before a change with the text after it, and hands the change to its views:

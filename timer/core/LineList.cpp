@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "timer/core/LineList.h"
 
 #include "platform/Cp1251.h"

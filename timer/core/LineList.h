@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An ordered list of text lines held whole in memory and copied to and from one data file.
 // Lines are numbered from 0 and live in fixed slots: reading past the last line gives the empty
 // text and writing past it does nothing, so only loading a file changes the number of lines.

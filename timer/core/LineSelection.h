@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lines selected in a line list and its caret, as a box that shows the list keeps them,
 // without the box: the selection runs from the line where it began (the anchor) to the line the
 // user reached, both within the list's lines; the caret is at the start of a line, and moving it

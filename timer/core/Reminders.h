@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window's greeting and reminders compute from times, free of any window: the
 // greeting for a start-up time, and the early and late reminder thresholds of a period.
 #pragma once

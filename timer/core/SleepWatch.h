@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Notices the computer sleeping while a session runs, so that the time asleep can be left out of
 // it. Two ways: the login manager says when the computer goes to sleep and when it wakes
 // (goingToSleep, wokeUp), and the clock since boot (platform::bootMilliseconds) tells how long

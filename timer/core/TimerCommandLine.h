@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timer's command line, as a packaged program answers it:
 //   varoz [--no-autostart] [--help] [--version]
 // Without arguments the timer starts as it always has. Qt's own options (-session, which a

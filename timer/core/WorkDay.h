@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The work day: whether a session runs and since when, today's total, the texts of the last
 // tick, and the day's records (DayRecords: the lists of the data files, which only they read and
 // write). Its rules are Start, Stop, "C" of the day and of the all-time history, the settings

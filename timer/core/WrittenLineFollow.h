@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rule by which a box that shows a line list follows the program's writing, without the
 // box: the line just written is brought into sight once the changes of one turn of the event
 // loop are over (a Stop writes its total and then the count in line 0: the total, further down,

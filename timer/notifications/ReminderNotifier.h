@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Desktop notifications beside the reminders and the end of day: each reason the work day gives
 // for bringing the window to the front also shows a notification through the desktop's
 // notification service (org.freedesktop.Notifications on the session bus). The reasons of one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reminders' notifications where the build has no session bus (Windows): the tray's
 // balloon, titled with the timer's title. As over the bus, the reasons of one tick make one
 // notification, sent once the tick has returned, the first reason its first line; a later

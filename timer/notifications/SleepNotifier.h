@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop notification that offers to leave time asleep out of the running session:
 // "Компьютер спал H:MM:SS во время сеанса" with the action "Не считать". Taking the action emits
 // leaveOutChosen(); a new offer replaces the shown one, and withdraw() closes it (once the offer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The offer to leave time asleep out, where the build has no session bus (Windows): the tray's
 // balloon says it; the action is the tray menu's, where the offer stays.
 #include "timer/notifications/SleepNotifier.h"

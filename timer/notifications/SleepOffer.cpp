@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the offer to leave time asleep out says and when it is made, the same however it is shown
 // (over the session bus, or as the tray's balloon where the build has none).
 #include "timer/notifications/SleepNotifier.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A text label that acts as a button, for the main window's "История:": a click, Space or Return
 // while it has the keyboard focus (it is in the tab order; a click does not take the focus), or
 // the press action of assistive technology. It looks like a plain label, with the style's focus

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What assistive technology sees of a ClickLabel: a button named by the label's text, whose
 // press action does what a click does.
 #pragma once

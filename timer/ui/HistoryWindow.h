@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The all-time history window: the past work days with their totals. It shows the work day's
 // all-time list, the list that the first Start of a new day writes the closed day into, so the
 // window always shows the list in memory. Its "C" asks for the list and its file to be reset to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The information window: the installation's information text "ReadMe.txt" in a read-only box
 // under a heading. The text is read once at start-up, before the window is made.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A one-line edit box with its caption label just above it, as the settings and password
 // windows lay them out: the box 129 × 21 pixels with its text in bold, the caption in the
 // window's font 3 pixels above, and the caption naming the box for assistive technology (it is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What assistive technology reads of a LineListView: read-only text of many lines, the whole
 // text or a line, a word or a character at a time; the box's caret, which moving brings into
 // sight; the whole-line selection. Offsets count the characters of the lines

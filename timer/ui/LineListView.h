@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A read-only box that shows a LineList, decoded from Windows-1251, and follows every change of
 // it. It lays out and decodes only the lines in sight, so a list of millions of lines costs no
 // more to show than a short one. Lines wider than the box wrap, at a word boundary or anywhere,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timer's main window: the Start and Stop buttons over each other, today's total, the
 // running lamp, the day history, the status panels with the elapsed time and the date, and the
 // buttons that open the settings, the all-time history, the information and the uninstaller.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window in which the user sets the access password of the settings when none is set, at
 // the first start of a timer installed from a package: the password twice, masked, and why it is
 // needed. It hands the password over through its signal, and whoever stores it says when it is

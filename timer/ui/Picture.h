@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's picture: a label that shows it drawn for the device pixel ratio of the
 // screen it is on, chosen at each paint, so that it stays sharp when the window moves to a
 // screen of another scale. Around the drawing the window's background shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures built into the timer (timer.qrc): its icon ":/icons/varoz.ppm" and the main
 // window's picture, ":/icons/image1.pam" and the same drawn for twice the pixels,
 // ":/icons/image1@2x.pam". The resources live in a static library, so they are registered here,

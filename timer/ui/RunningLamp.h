@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's running lamp: a filled circle, lime while a session runs and red otherwise.
 // Assistive technology reads it as a label that says which, and hears when that changes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the timer's three secondary windows (settings, all-time history, information) share: a
 // tool-window frame with only the close box, a fixed client size, the tooltip background, the
 // regular "MS Sans Serif" 8 pt font, and the way they are shown and hidden. Each is created

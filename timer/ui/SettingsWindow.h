@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings window: the five values that drive the reminders (work period, break,
 // breakfast, lunch and dinner times), copied once, when the window is built, from the settings
 // list as start-up loaded it, and the access password. "Сохранить" hides the window and hands

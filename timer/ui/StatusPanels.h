@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A status bar of text panels side by side. Each panel's right edge lies at the sum of the
 // widths before it plus its own; the last panel runs to the right end of the bar. Changing a
 // panel repaints only that panel, so the once-a-second update stays cheap. Assistive technology

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What assistive technology sees of the status panels: a status bar whose parts are its panels,
 // each a label named by the text it shows ("Timer:", the elapsed time, "Date:", the date). The
 // texts are read when asked for; the elapsed time's change each second is not announced.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timer in the desktop's tray (QSystemTrayIcon: a StatusNotifierItem where the session bus
 // has a watcher, the X tray otherwise), made once the desktop has a tray (platform::TrayWatch,
 // also for a panel that starts after the timer); Qt gives the icon again to a StatusNotifier

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wait between the confirmation and the removal: the timer is given five seconds to quit
 // before its files go. The wait is measured on the monotonic clock from the whole second of the
 // confirmation, so that a step of the wall clock (time synchronisation, the end of summer time)

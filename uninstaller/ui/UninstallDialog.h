@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The uninstaller's one window, which is also its main window. It asks whether the timer is to
 // be removed; on "ДА >" it asks a running timer to quit, shows the progress text and waits five
 // seconds (RemovalCountdown), then deletes the timer's sixteen installed files and shows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The requests that other programs send to the running timer, and the timer's answers: what
 // the uninstaller, a second start and the command line send (platform::RequestClient), and the
 // lines the timer gives its request server with a handler each (platform::RequestServer).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text format of the timer's data files, as the timer writes them and the report reads them:
 // how bytes split into lines, how large a file may be, the dates and totals in them, and the
 // all-time history's entries ("14.12.2026  -  8:00:00"). Both programs use these definitions

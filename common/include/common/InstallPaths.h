@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installation folder and every file of it, as fixed full paths shared by the timer and the
 // uninstaller. The programs never look files up relative to where they were started.
 #pragma once

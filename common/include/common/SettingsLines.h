@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file ("mofft.opt"), one value per line: its first line only names the file, the
 // others hold these values. Times are written as the clock shows them ("8:00:00"), periods as
 // durations ("1:00:00"), the date as "DD.MM.YYYY". The timer reads and writes them; the report

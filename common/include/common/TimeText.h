@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times of day and durations as the programs keep them: texts such as "7:05:00", converted to a
 // number only for arithmetic and formatted back. Equality of times is always equality of texts.
 #pragma once

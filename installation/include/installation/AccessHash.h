@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The access password that guards the timer's settings, as the installation keeps it: only its
 // salted hash, in "access.hash" of the installation folder, readable by the user alone. This is
 // the one owner of that file: the first start of a packaged timer stores the password the user

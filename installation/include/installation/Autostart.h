@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's autostart entry of the timer (io.zul.VAROZ.desktop in the desktop's autostart
 // folder), which starts the timer of the installation folder at login. Written from the tree's
 // desktop entry; the user turns it off by deleting it, by switching it off in the desktop's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text of the user's autostart entry: the tree's desktop entry of the timer with its Exec and
 // TryExec pointing at the timer of the installation folder, as the desktop entry rules want
 // them quoted, and a comment that says who wrote it. Also whether an entry has been switched off

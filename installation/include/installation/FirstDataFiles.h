@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data files a new installation starts with, byte for byte: the clean template, the day and
 // all-time histories ("0" and room for a day of sessions) and the settings (work period 1:00:00,
 // break 0:15:00, the stored date, breakfast, lunch and dinner at 8, 13 and 19 o'clock).

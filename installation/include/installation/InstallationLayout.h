@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the installation folder "C:\Program Files\ZUL\VAROZ\" holds and how it is laid out from
 // an installed tree: the programs under the names "VAROZ.exe", "Quorp.exe" and "varoz-report",
 // the ten sounds, "ReadMe.txt", and the data files a new installation starts with ("mcfft.his",

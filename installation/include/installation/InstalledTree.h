@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A tree that `cmake --install` laid out under a prefix (a package's /usr, or any --prefix P):
 // the programs, the helpers, the sounds, ReadMe.txt and the desktop entries, found by their
 // places in it. A program of the tree finds the tree from its own file, so any prefix works.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the installation folder was last laid out from by a timer started from an installed tree,
 // so that the next start from the same tree leaves the folder alone instead of looking at each
 // of its links again: the folder, the tree's prefix and the tree's timer program by its identity

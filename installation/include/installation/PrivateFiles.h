@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's work kept from other users: the installation's data files (the histories, the
 // settings, the clean template and the recovery files beside them), the access password's hash
 // and the timer's log are readable and writable by the user alone (0600), as a home folder that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock sources of both programs. Everything that needs the local wall-clock time, or how
 // much time passed, reads it here, so that a test can set the time to the millisecond and the
 // programs never count ticks. The default sources are the operating system's clocks.

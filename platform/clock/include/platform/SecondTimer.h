@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one-second tick. It fires once per wall-clock second, a few milliseconds after the second
 // begins, and re-aligns itself to the clock at every tick, so that under normal load no second
 // is skipped or seen twice and late ticks do not accumulate drift. The next tick is scheduled

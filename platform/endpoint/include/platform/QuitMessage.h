@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message by which the uninstaller asks a running timer to quit, as each system has it: on
 // Windows the system's quit message (WM_QUIT) posted to the top-level window captioned with the
 // program's title (the window the program keeps for it, platform/SessionEnd.h), which nothing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sends requests to a running program of this user with a title, through its endpoint
 // (RequestServer): finds the endpoints of the title in the user's runtime folders
 // (platform/RuntimeFolder.h), skips those that refuse the connection, and removes their socket

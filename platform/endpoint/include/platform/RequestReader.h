@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads the one request that a connection to a program's endpoint may carry: one of the lines
 // the program takes (RequestServer), each ended by a line feed, at the start of the connection.
 // The bytes are taken as they come, in pieces of any size; the request is known, or refused, as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The endpoint of a running program, where other programs of the same user send it requests
 // (RequestClient): a Unix socket in the user's runtime folder (platform/RuntimeFolder.h) named
 // "<title>.<pid>", so that a socket left by a killed program can be told from a live one. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder of the user's own where the programs keep what passes between them while they run:
 // the endpoints of the running programs and the lock that lets one timer run at a time.
 // Whoever can put a file there can switch that lock off or answer for the timer, so the folder

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one-copy lock: one program of a title runs at a time for a user. The first program of the
 // title holds a lock on "<title>.lock" in the user's runtime folder (platform/RuntimeFolder.h)
 // until it ends, which the system lets go of however the program ends; a later one finds it held.

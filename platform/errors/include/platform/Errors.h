@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The failures that the platform layer and the programs raise. Each kind of failure has its own
 // type so that handlers and tests can tell them apart; every message is the exact text the user
 // sees (before the error box adds its full stop), in the Windows-1251 byte encoding that the

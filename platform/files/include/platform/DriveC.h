@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programs name every file by its Windows full path ("C:\Program Files\ZUL\VAROZ\mhf.his")
 // and show that path in their messages. This maps such a path onto the host folder that stands
 // for drive C:. The folder is the one setting of the platform layer: the environment variable

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-file reads and writes by Windows full path, with the messages the user sees on failure.
 // A save never leaves a half-written file: it writes a temporary file in the same folder,
 // flushes and syncs it, and renames it over the old one; a temporary file left behind by a saver

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file operations that lay out an installation folder: folders made as needed, files made
 // once and never replaced, and links or copies of an installed tree's files put in place. Each
 // new file appears whole under its name or not at all (it is made under a temporary name in the

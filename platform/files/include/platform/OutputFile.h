@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a file that the user named by its host path, as the report's exports do. The path is
 // opened as a shell's redirection would reach it, and the system's protection of links in
 // shared folders is kept even where the system has it switched off:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timer's own log, "varoz.log" in its state folder ($XDG_STATE_HOME/varoz, by default
 // ~/.local/state/varoz): what the timer has to tell and no window can show, such as the recovery
 // files it writes at a logout, reaches the user however it was started (from the menu, at login,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a program of the installation finds itself and the user's own settings of the desktop:
 // its own program file, from which it finds the installed tree it came with, the folder of the
 // user's autostart entries, the timer's own state folder (its log, what its installation folder

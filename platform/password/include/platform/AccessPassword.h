@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The access password that guards the timer's settings. The installation stores only a salted
 // hash of it (libsodium's crypto_pwhash_str format) in a file of the installation; the program
 // checks a typed password against that hash and never keeps or shows the password.

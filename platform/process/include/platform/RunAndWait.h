@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting another program and waiting until it has ended, as the timer's "U" button starts the
 // uninstaller. The program is named by a Windows command line: a quoted full path on drive C:,
 // which the drive C: mapping turns into a host path, and parameters split by the Windows rules.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting another program that lives on by itself: the timer's menu starts the history report,
 // and the command line starts the timer when none runs. It gets a session of its own and
 // /dev/null for its standard streams, as platform/process/ProgramStart.h says with what

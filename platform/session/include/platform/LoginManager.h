@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system's login manager (logind, org.freedesktop.login1 on the system bus), as far as the
 // timer needs it: the computer going to sleep and waking up. Without a system bus or a login
 // manager nothing is said, nothing is reported and nothing waits: whether one is there is asked

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tells the program what the user's session with the system asks of it. The session manager's
 // save request (a checkpoint, or a logout that may yet be cancelled) asks it to save and go on:
 // whether the program then ends is the session manager's to say. SIGTERM, SIGHUP or SIGINT (what

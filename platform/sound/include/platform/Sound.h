@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timer's recorded sounds. One SoundOutput stands for the program's sound device; each
 // SoundPlayer holds one recording, checked and kept open from the start, and one voice that the
 // output mixes with the other players' voices, so that sounds play independently of each other.

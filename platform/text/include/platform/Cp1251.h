@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programs keep every text as Windows-1251 bytes, as in their data files; the windows show
 // Unicode. These convert between the two.
 #pragma once

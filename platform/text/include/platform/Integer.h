@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversion of a whole text to an integer, as the data files' counters are read.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeps what is typed into a password box from assistive technology: a screen reader hears that
 // it is a password box with something in it, never a character of it. Qt's own line edit sends
 // the characters typed into a masked box with its text-change events; here every such event of a

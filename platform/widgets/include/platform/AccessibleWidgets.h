@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the programs' own widget classes present themselves to assistive technology (a screen
 // reader, through the desktop's accessibility bus). Qt knows its own widgets; a class of ours
 // built on a plain QWidget would be a nameless "filler" without a part of its own. Registered

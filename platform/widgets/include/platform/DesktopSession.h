@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How each program presents itself to the desktop and reaches its window system. Called first
 // thing in main, before the application object is made; tellWindowSystemLimits once it is.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The standard error box and the guard around every event handler. An error that escapes a
 // handler ends that handler at the failing step and is shown in a modal box titled with the
 // application title, with the stop icon and one OK button; then the program goes on. Tests

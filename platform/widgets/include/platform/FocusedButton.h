@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Return and Enter press the push button that has the keyboard focus, as Space does. Qt leaves
 // them to a dialog's default button, and the programs' windows are not dialogs. A window calls
 // this from its keyPressEvent, which gets the keys its focused button did not take.

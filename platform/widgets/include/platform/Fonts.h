@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The face both programs' windows are laid out for: "MS Sans Serif" at 96 dots per inch, given
 // in pixels (8 pt is 11 pixels). Where that face is missing, the nearest installed sans-serif
 // face stands in; the installation brings one whose texts fit every control.

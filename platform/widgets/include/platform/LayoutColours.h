@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colours the layout fixes, each fixed as a pair: a background and the text drawn on it,
 // so that every text of the windows reads, at a contrast of at least 4.5:1, whatever the
 // desktop's theme. A theme that is dark for its windows may keep its tooltips pale yellow with

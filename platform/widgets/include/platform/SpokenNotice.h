@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A notice for assistive technology: a short text that a screen reader speaks when it comes,
 // wherever the keyboard focus is. Orca speaks the changes of the focused object only, and of Qt's
 // own ways to tell a change (a name or description that changes) it reads none from Qt 6.4, whose

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame of every window of both programs: a tool window with a small caption bar and only
 // the close box.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Watches for the desktop's tray, so that the program makes its tray icon only once there is a
 // tray to hold it. A tray is a StatusNotifier watcher on
 // the session bus (org.kde.StatusNotifierWatcher) with its host registered, or an X system tray

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bringing a window in front of the others while the user works elsewhere: it comes up and stays
 // above the others through the window manager's state of the window as it is, never hidden,
 // shown anew or made anew, so it takes no keyboard focus from the window the user types into and

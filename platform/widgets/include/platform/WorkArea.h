@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the windows take their places: in the desktop's work area, the screen less the panels
 // the desktop keeps along its edges, so that a panel at the top or the left covers no window.
 // A place is an offset of the window's outer top-left corner (frame included) from the work

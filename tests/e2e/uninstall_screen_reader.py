@@ -14,80 +14,28 @@ blocked timer answers none), and the press of Stop through the bus does nothing;
 
 import subprocess
 import sys
-import time
 
 import pyatspi
 from gi.repository import GLib
 
+from atspi_checks import (
+    check,
+    descendants,
+    fail,
+    fresh,
+    named,
+    pump,
+    timer_application,
+    wait_for,
+)
+
 WINDOW = sys.argv[1]
-CONTEXT = GLib.MainContext.default()
 # A call to the timer that takes longer fails: the timer that answers does so at once.
 pyatspi.setTimeout(3000, 3000)
 
 
-def fail(what):
-    print("FAIL: " + what, file=sys.stderr)
-    sys.exit(1)
-
-
-def check(what, passed):
-    if not passed:
-        fail(what)
-    print("ok: " + what)
-
-
-def pump(seconds):
-    """Lets the bus deliver what it has for a while."""
-    end = time.time() + seconds
-    while time.time() < end:
-        while CONTEXT.iteration(False):
-            pass
-        time.sleep(0.02)
-
-
-def wait_for(what, condition, seconds=10):
-    """Pumps the bus until condition() holds; fails after the time."""
-    end = time.time() + seconds
-    while time.time() < end:
-        result = condition()
-        if result:
-            return result
-        pump(0.1)
-    fail(what)
-
-
-def fresh(accessible):
-    accessible.clearCache()
-    return accessible
-
-
 def has_state(accessible, state):
     return fresh(accessible).getState().contains(state)
-
-
-def descendants(accessible):
-    for index in range(accessible.childCount):
-        child = accessible.getChildAtIndex(index)
-        if child is None:
-            continue
-        yield child
-        yield from descendants(child)
-
-
-def named(parent, role, name):
-    for part in descendants(parent):
-        if part.getRoleName() == role and fresh(part).name == name:
-            return part
-    return None
-
-
-def timer_application():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and any(
-            window.name == "VAROZ" for window in app if window is not None
-        ):
-            return app
-    return None
 
 
 def focused_part(window):

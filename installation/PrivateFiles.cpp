@@ -43,6 +43,10 @@ std::string listed(const std::vector<std::string>& names) {
 
 } // namespace
 
+// On Windows the files have no mode to tighten: who may read and write them is the access list
+// that the installer gives the data files, which the programs leave as it is, and the log lives
+// under the user's own %LOCALAPPDATA%. makeOwnerOnly changes nothing there, so this finds
+// nothing to do and logs nothing.
 std::vector<std::string> keepFilesPrivate() {
     std::vector<std::string> tightened;
     const auto tighten = [&](std::string_view windowsPath, std::string_view name) {

@@ -1,6 +1,6 @@
 ; The Windows installer of VAROZ, packed by scripts/windows with makensis:
 ;   makensis -DVERSION=<x.y.z.w> -DPROGRAMS=<folder of the .exe files> -DSOURCE=<source tree>
-;            -DOUTFILE=<setup.exe> install/windows/VAROZ.nsi
+;            -DOUTFILE=<setup.exe> data/windows/VAROZ.nsi
 ; It installs into "C:\Program Files\ZUL\VAROZ\" the programs, the ten sounds and ReadMe.txt,
 ; makes the first data files that are missing (never over existing ones), stores the salted
 ; hash of the access password (asked for on a page of its own, or given silently as
@@ -130,8 +130,8 @@ Section "VAROZ"
     File "${PROGRAMS}\Quorp.exe"
     File "${PROGRAMS}\varoz-report.exe"
     File "${PROGRAMS}\varoz-setup.exe"
-    File "${SOURCE}\install\ReadMe.txt"
-    File "${SOURCE}\install\sounds\*.wav"
+    File "${SOURCE}\data\ReadMe.txt"
+    File "${SOURCE}\data\sounds\*.wav"
 
     ; The first data files, each only where there is none.
     nsExec::ExecToLog '"$INSTDIR\varoz-setup.exe" data-files'

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The clock on Windows: the system's local time with milliseconds (GetLocalTime), its
-// real-time clock for the milliseconds since 1970, and the tick count as the monotonic clock.
+// real-time clock for the milliseconds since 1970, the unbiased interrupt time (which stands
+// still while the computer sleeps) as the monotonic clock, and the tick count (which counts the
+// time asleep) as the clock since boot; setting the wall clock moves neither.
 #include "platform/Clock.h"
 
 #include <ctime>
@@ -38,6 +40,11 @@ LocalDateTime systemLocalNow() {
             local.wMinute, local.wSecond, local.wMilliseconds};
 }
 
+MonotonicSource& bootSource() {
+    static MonotonicSource current;
+    return current;
+}
+
 } // namespace
 
 LocalDateTime localNow() {
@@ -70,11 +77,24 @@ long long epochMillisecondsOf(const LocalDateTime& local) {
 long long monotonicMilliseconds() {
     if (monotonicSource())
         return monotonicSource()();
-    return static_cast<long long>(GetTickCount64());
+    // In 100-nanosecond intervals.
+    ULONGLONG unbiased = 0;
+    QueryUnbiasedInterruptTime(&unbiased);
+    return static_cast<long long>(unbiased / 10000);
 }
 
 void setMonotonicSource(MonotonicSource clock) {
     monotonicSource() = std::move(clock);
+}
+
+long long bootMilliseconds() {
+    if (bootSource())
+        return bootSource()();
+    return static_cast<long long>(GetTickCount64());
+}
+
+void setBootSource(MonotonicSource clock) {
+    bootSource() = std::move(clock);
 }
 
 int millisecondsToNextSecond() {

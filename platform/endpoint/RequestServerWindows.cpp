@@ -7,10 +7,10 @@
 // MaxConnections are held; a connection that has not brought its request in time is dropped.
 #include "platform/RequestServer.h"
 
-#include "platform/endpoint/EndpointNameWindows.h"
-#include "platform/errors/SystemError.h"
 #include "platform/Clock.h"
 #include "platform/RequestReader.h"
+#include "platform/endpoint/EndpointNameWindows.h"
+#include "platform/errors/SystemError.h"
 
 #include <QTimer>
 #include <QWinEventNotifier>
@@ -25,6 +25,13 @@ constexpr DWORD PipeBufferBytes = 512;
 // How long an answer may take to be written to its client.
 constexpr DWORD AnswerMilliseconds = 500;
 int connectionsMade = 0;
+
+// Whether the client has closed its end of the pipe: a sender that was told that no answer came
+// and went.
+bool senderGone(HANDLE pipe) {
+    DWORD available = 0;
+    return !PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr);
+}
 
 } // namespace
 
@@ -73,9 +80,10 @@ RequestServer::~RequestServer() {
     stopListening();
 }
 
-void RequestServer::take(std::string_view line, Handler handler) {
+void RequestServer::take(std::string_view line, Handler handler, Sender sender) {
     lines_.emplace_back(line);
     handlers_.push_back(std::move(handler));
+    senders_.push_back(sender);
 }
 
 void RequestServer::listen() {
@@ -237,6 +245,19 @@ void RequestServer::drop(Connection* connection) {
 
 void RequestServer::handle(const std::vector<Request>& taken) {
     for (const Request& request : taken) {
+        // The sender was told that no answer came: what it asked is not done behind its back.
+        if (senders_[request.handler] == Sender::Waits) {
+            const auto waiting =
+                std::find_if(connections_.begin(), connections_.end(),
+                             [&request](const auto& c) { return c->id == request.replyTo; });
+            if (waiting == connections_.end())
+                continue;
+            if (senderGone((*waiting)->pipe)) {
+                drop(waiting->get());
+                updateListening();
+                continue;
+            }
+        }
         // A copy: a handler may give the server another request to take.
         const Handler handler = handlers_[request.handler];
         std::optional<std::string> answer = handler();

@@ -5,9 +5,9 @@
 // system's text.
 #include "platform/InstallFiles.h"
 
-#include "platform/errors/SystemError.h"
 #include "platform/DriveC.h"
 #include "platform/Errors.h"
+#include "platform/errors/SystemError.h"
 
 #include <windows.h>
 
@@ -176,6 +176,29 @@ void replaceHostFile(const std::filesystem::path& path, std::string_view bytes) 
 
 bool removeHostFile(const std::filesystem::path& path) {
     return DeleteFileW(path.c_str());
+}
+
+// Windows keeps no permission bits for group and others: who may read and write the data files
+// is the access list the installer gives them (the users of the computer write them), which the
+// programs leave as it is. So there is never such a permission to take, and nothing is changed.
+bool makeOwnerOnly(const std::filesystem::path&, Links) {
+    return false;
+}
+
+std::vector<std::string> namesEndingWith(std::string_view windowsFolder, std::string_view suffix) {
+    std::vector<std::string> names;
+    const auto folder = hostPath(windowsFolder);
+    if (!folder)
+        return names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(*folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = narrowPath(entry->path().filename());
+        if (name.size() >= suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            names.push_back(name);
+    }
+    return names;
 }
 
 } // namespace platform

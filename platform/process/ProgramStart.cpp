@@ -3,11 +3,15 @@
 
 #include "platform/DriveC.h"
 
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <cerrno>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <string_view>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,6 +85,56 @@ bool prepare(Spawn& spawn, const std::optional<std::filesystem::path>& workingDi
     return true;
 }
 
+// Where the system cannot tell the end of a process on a descriptor, how often it is looked at.
+constexpr int EndLookMilliseconds = 50;
+
+// Whether the child has ended; it is then reaped.
+bool reaped(pid_t child) {
+    int status = 0;
+    for (;;) {
+        const pid_t result = ::waitpid(child, &status, WNOHANG);
+        if (result == child)
+            return true;
+        if (result < 0 && errno == EINTR)
+            continue;
+        // No such child any more (reaped elsewhere) counts as ended.
+        return result < 0;
+    }
+}
+
+// Runs the event loop until the child has ended, which a process descriptor tells at once
+// (looked at now and then where there is none), and reaps it.
+void awaitEndInEventLoop(pid_t child) {
+    QEventLoop loop;
+    bool ended = false;
+    const auto look = [&] {
+        if (!ended && reaped(child)) {
+            ended = true;
+            loop.quit();
+        }
+    };
+    std::optional<QSocketNotifier> endNotifier;
+    QTimer lookAgain;
+    const int processFd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    if (processFd >= 0) {
+        endNotifier.emplace(processFd, QSocketNotifier::Read);
+        QObject::connect(&*endNotifier, &QSocketNotifier::activated, &loop, look);
+    } else {
+        QObject::connect(&lookAgain, &QTimer::timeout, &loop, look);
+        lookAgain.start(EndLookMilliseconds);
+    }
+    // The child may have ended before the loop runs.
+    QTimer::singleShot(0, &loop, look);
+    // An event loop asked to end (the application exits) returns at once: what is left of the
+    // wait then blocks.
+    loop.exec();
+    endNotifier.reset();
+    if (processFd >= 0)
+        ::close(processFd);
+    if (!ended)
+        awaitEnd(child);
+}
+
 } // namespace
 
 bool startProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
@@ -90,6 +144,13 @@ bool startProgram(const std::filesystem::path& program, const std::vector<std::s
         if (!child)
             return false;
         awaitEnd(*child);
+        return true;
+    }
+    if (tie == Tie::AwaitedWhileEventLoopRuns) {
+        const std::optional<pid_t> child = startChild(program, arguments, workingDirectory);
+        if (!child)
+            return false;
+        awaitEndInEventLoop(*child);
         return true;
     }
     Spawn spawn;

@@ -19,6 +19,10 @@ namespace platform::process {
 enum class Tie {
     // This program's child: the start returns once it has ended (its exit status is not read).
     Awaited,
+    // The same, with this thread's Qt event loop running until it has ended. An event loop
+    // asked to end meanwhile (the application's exit) does not end the wait: the rest of it is
+    // blocked.
+    AwaitedWhileEventLoopRuns,
     // A session of its own, /dev/null for its standard streams (so that a caller reading this
     // program's output is not kept waiting by it), and never this program's child for long: a
     // child in between starts it and ends at once, so it leaves no zombie behind.

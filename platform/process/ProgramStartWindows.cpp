@@ -2,11 +2,14 @@
 // Starting a program on Windows (CreateProcessW): the program's quoted path and its arguments,
 // quoted by the rules the started program splits them by, so that it gets exactly the arguments
 // given; this program's environment; the working directory given; no handle inherited. The
-// awaited program is waited for on its process handle (WaitForSingleObject, no time limit).
+// awaited program is waited for on its process handle (WaitForSingleObject, no time limit);
+// while the event loop runs, the handle is looked at now and then from a timer of that loop.
 #include "platform/process/ProgramStart.h"
 
 #include "platform/errors/SystemError.h"
 
+#include <QEventLoop>
+#include <QTimer>
 #include <windows.h>
 
 namespace platform::process {
@@ -36,6 +39,30 @@ std::wstring quotedArgument(const std::wstring& argument) {
     return quoted;
 }
 
+// How often the process handle is looked at while the event loop runs.
+constexpr int EndLookMilliseconds = 50;
+
+bool hasEnded(HANDLE process) {
+    return WaitForSingleObject(process, 0) != WAIT_TIMEOUT;
+}
+
+// Runs the event loop until the process has ended; what is left of the wait when the loop was
+// asked to end (the application exits) blocks.
+void awaitEndInEventLoop(HANDLE process) {
+    QEventLoop loop;
+    const auto look = [&] {
+        if (hasEnded(process))
+            loop.quit();
+    };
+    QTimer lookAgain;
+    QObject::connect(&lookAgain, &QTimer::timeout, &loop, look);
+    lookAgain.start(EndLookMilliseconds);
+    // The program may have ended before the loop runs.
+    QTimer::singleShot(0, &loop, look);
+    loop.exec();
+    WaitForSingleObject(process, INFINITE);
+}
+
 } // namespace
 
 bool startProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
@@ -59,6 +86,8 @@ bool startProgram(const std::filesystem::path& program, const std::vector<std::s
         return false;
     if (tie == Tie::Awaited)
         WaitForSingleObject(started.hProcess, INFINITE);
+    else if (tie == Tie::AwaitedWhileEventLoopRuns)
+        awaitEndInEventLoop(started.hProcess);
     CloseHandle(started.hProcess);
     CloseHandle(started.hThread);
     return true;

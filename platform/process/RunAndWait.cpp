@@ -1,18 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/RunAndWait.h"
 
-#include "platform/process/ProgramStart.h"
 #include "platform/DriveC.h"
+#include "platform/process/ProgramStart.h"
 
-#include <QEventLoop>
-#include <QSocketNotifier>
-#include <QTimer>
-#include <cerrno>
 #include <optional>
 #include <string>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -20,55 +13,6 @@ namespace platform {
 namespace {
 
 constexpr std::size_t MaxCommandLine = 255;
-// Where the system cannot tell the end of a process on a descriptor, how often it is looked at.
-constexpr int EndLookMilliseconds = 50;
-
-// Whether the child has ended; it is then reaped.
-bool reaped(pid_t child) {
-    int status = 0;
-    for (;;) {
-        const pid_t result = ::waitpid(child, &status, WNOHANG);
-        if (result == child)
-            return true;
-        if (result < 0 && errno == EINTR)
-            continue;
-        // No such child any more (reaped elsewhere) counts as ended.
-        return result < 0;
-    }
-}
-
-// Runs the event loop until the child has ended, which a process descriptor tells at once
-// (looked at now and then where there is none), and reaps it.
-void awaitEndInEventLoop(pid_t child) {
-    QEventLoop loop;
-    bool ended = false;
-    const auto look = [&] {
-        if (!ended && reaped(child)) {
-            ended = true;
-            loop.quit();
-        }
-    };
-    std::optional<QSocketNotifier> endNotifier;
-    QTimer lookAgain;
-    const int processFd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
-    if (processFd >= 0) {
-        endNotifier.emplace(processFd, QSocketNotifier::Read);
-        QObject::connect(&*endNotifier, &QSocketNotifier::activated, &loop, look);
-    } else {
-        QObject::connect(&lookAgain, &QTimer::timeout, &loop, look);
-        lookAgain.start(EndLookMilliseconds);
-    }
-    // The child may have ended before the loop runs.
-    QTimer::singleShot(0, &loop, look);
-    // An event loop asked to end (the application exits) returns at once: what is left of the
-    // wait then blocks.
-    loop.exec();
-    endNotifier.reset();
-    if (processFd >= 0)
-        ::close(processFd);
-    if (!ended)
-        process::awaitEnd(child);
-}
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
@@ -175,15 +119,10 @@ bool runAndWait(std::string_view programPath, std::string_view parameters,
     }
 
     const std::vector<std::string> programArguments(arguments.begin() + 1, arguments.end());
-    if (whileWaiting == WhileWaiting::Blocked)
-        return process::startProgram(*program, programArguments, workingDirectory,
-                                     process::Tie::Awaited);
-    const std::optional<pid_t> child =
-        process::startChild(*program, programArguments, workingDirectory);
-    if (!child)
-        return false;
-    awaitEndInEventLoop(*child);
-    return true;
+    return process::startProgram(*program, programArguments, workingDirectory,
+                                 whileWaiting == WhileWaiting::Blocked
+                                     ? process::Tie::Awaited
+                                     : process::Tie::AwaitedWhileEventLoopRuns);
 }
 
 } // namespace platform

@@ -75,7 +75,11 @@ void FixedClock::advance(long long milliseconds) {
     const long long epoch = wallMilliseconds() + milliseconds;
     const time_t seconds = static_cast<time_t>(epoch / 1000);
     tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &seconds);
+#else
     localtime_r(&seconds, &local);
+#endif
     now_ = {local.tm_year + 1900,
             local.tm_mon + 1,
             local.tm_mday,

@@ -2,6 +2,7 @@
 #include "timer/notifications/ReminderNotifier.h"
 
 #include "common/Identity.h"
+#include "timer/notifications/ReminderNotices.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -12,9 +13,9 @@
 
 namespace timer {
 
-namespace {
+using namespace reminder_notices;
 
-using Attention = WorkDay::Attention;
+namespace {
 
 // The installed desktop entry, whose Icon= line names the icon by the same id.
 const QString DesktopEntry = QString::fromLatin1(common::identity::DesktopId);
@@ -22,31 +23,6 @@ const QString IconName = DesktopEntry;
 const QString Service = QStringLiteral("org.freedesktop.Notifications");
 const QString Path = QStringLiteral("/org/freedesktop/Notifications");
 const QString Interface = Service;
-
-// What a notice is about; within one tick a later notice supersedes an earlier one about the
-// same thing.
-enum class Subject { WorkPeriod, Break, Day };
-
-struct Notice {
-    Attention reason;
-    Subject subject;
-    const char* text; // UTF-8
-};
-
-constexpr Notice Notices[] = {
-    {Attention::WorkEndsSoon, Subject::WorkPeriod, "Рабочий период закончится через 5 минут"},
-    {Attention::WorkEnds, Subject::WorkPeriod, "Рабочий период закончился"},
-    {Attention::WorkOverrun, Subject::WorkPeriod, "Рабочий период закончился 5 минут назад"},
-    {Attention::BreakEndsSoon, Subject::Break, "Перерыв закончится через 5 минут"},
-    {Attention::BreakEnds, Subject::Break, "Перерыв закончился"},
-    {Attention::BreakOverrun, Subject::Break, "Перерыв закончился 5 минут назад"},
-    {Attention::EndOfDay, Subject::Day, "Конец дня"},
-};
-
-const Notice& noticeFor(Attention reason) {
-    return *std::find_if(std::begin(Notices), std::end(Notices),
-                         [reason](const Notice& notice) { return notice.reason == reason; });
-}
 
 } // namespace
 
@@ -67,16 +43,7 @@ void ReminderNotifier::remind(WorkDay::Attention reason) {
         return;
     if (pending_.empty())
         QMetaObject::invokeMethod(this, &ReminderNotifier::send, Qt::QueuedConnection);
-    // A period whose early and on-time reminders fall in one tick (one of 0:02:30) has ended:
-    // the later notice is the true one.
-    const Subject subject = noticeFor(reason).subject;
-    const auto same = std::find_if(pending_.begin(), pending_.end(), [subject](Attention earlier) {
-        return noticeFor(earlier).subject == subject;
-    });
-    if (same != pending_.end())
-        *same = reason;
-    else
-        pending_.push_back(reason);
+    gather(pending_, reason);
 }
 
 void ReminderNotifier::send() {

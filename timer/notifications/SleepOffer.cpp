@@ -3,8 +3,8 @@
 // (over the session bus, or as the tray's balloon where the build has none).
 #include "timer/notifications/SleepNotifier.h"
 
-#include "timer/core/SleepWatch.h"
 #include "common/TimeText.h"
+#include "timer/core/SleepWatch.h"
 
 namespace timer {
 

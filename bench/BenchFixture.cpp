@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench/BenchFixture.h"
 
-#include "timer/core/LineList.h"
 #include "common/TimeText.h"
 #include "platform/SecondTimer.h"
+#include "timer/core/LineList.h"
 
 #include <filesystem>
 #include <stdexcept>

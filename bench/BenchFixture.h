@@ -5,11 +5,11 @@
 // benchmark and error boxes recorded.
 #pragma once
 
-#include "timer/ui/MainWindow.h"
-#include "unit/PrivateRuntimeDir.h"
 #include "support/RecordingErrorBox.h"
 #include "support/TestSupport.h"
 #include "timer/app/TimerApp.h"
+#include "timer/ui/MainWindow.h"
+#include "unit/PrivateRuntimeDir.h"
 
 #include <memory>
 #include <string>

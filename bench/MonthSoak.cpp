@@ -13,14 +13,14 @@
 // when all holds. Then one start is kept running through ten days of January, as the installed
 // timer lives when it is never closed, and its memory after day 2 and day 10 is printed.
 #include "bench/BenchFixture.h"
-#include "timer/core/LineList.h"
-#include "timer/ui/MainWindow.h"
-#include "unit/PrivateRuntimeDir.h"
+#include "common/TimeText.h"
+#include "platform/SecondTimer.h"
 #include "support/RecordingErrorBox.h"
 #include "support/TestSupport.h"
 #include "timer/app/TimerApp.h"
-#include "common/TimeText.h"
-#include "platform/SecondTimer.h"
+#include "timer/core/LineList.h"
+#include "timer/ui/MainWindow.h"
+#include "unit/PrivateRuntimeDir.h"
 
 #include <QAbstractButton>
 #include <QApplication>

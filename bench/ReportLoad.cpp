@@ -8,8 +8,8 @@
 // A window that has not painted after 60 s counts as frozen: exit code 1.
 #include "report/core/CommandLine.h"
 #include "report/core/History.h"
-#include "report/ui/ReportWindow.h"
 #include "report/core/Summary.h"
+#include "report/ui/ReportWindow.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -3,8 +3,8 @@
 // rename included, in a temporary drive C: folder on the file system of $TMPDIR. Each save is
 // timed alone, so that the worst one shows beside the median.
 #include "bench/BenchFixture.h"
-#include "timer/core/LineList.h"
 #include "common/InstallPaths.h"
+#include "timer/core/LineList.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

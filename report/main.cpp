@@ -3,11 +3,11 @@
 // opens its window. The application object fits the job: a CSV needs no display at all, and the
 // charts are drawn offscreen unless QT_QPA_PLATFORM names another platform. The window goes
 // through X or Wayland as the timer's does, and a start that reaches neither says so in the log.
+#include "common/Identity.h"
+#include "platform/DesktopSession.h"
 #include "report/core/CommandLine.h"
 #include "report/export/ReportExport.h"
 #include "report/ui/ReportWindow.h"
-#include "common/Identity.h"
-#include "platform/DesktopSession.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -5,11 +5,11 @@
 // other options (TimerCommandLine) are answered without a window or change how it starts. The
 // window system is X where it can be reached, Wayland otherwise (DesktopSession), and a start
 // that reaches neither says so in the log.
-#include "timer/core/ControlCommand.h"
-#include "timer/app/TimerApp.h"
-#include "timer/core/TimerCommandLine.h"
 #include "common/Identity.h"
 #include "platform/DesktopSession.h"
+#include "timer/app/TimerApp.h"
+#include "timer/core/ControlCommand.h"
+#include "timer/core/TimerCommandLine.h"
 
 #include <QApplication>
 #include <cstdio>

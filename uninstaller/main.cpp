@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The uninstaller Quorp: shows its one dialog and ends when the dialog closes. Its window goes
 // through X or Wayland as the timer's does, and a start that reaches neither says so in the log.
-#include "uninstaller/ui/UninstallDialog.h"
 #include "common/Identity.h"
+#include "uninstaller/ui/UninstallDialog.h"
 
 #include "platform/DesktopSession.h"
 #include "platform/ErrorBox.h"

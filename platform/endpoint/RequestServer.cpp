@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/RequestServer.h"
 
-#include "platform/endpoint/EndpointFiles.h"
-#include "platform/files/FileDescriptor.h"
 #include "platform/RequestReader.h"
 #include "platform/RuntimeFolder.h"
+#include "platform/endpoint/EndpointFiles.h"
+#include "platform/files/FileDescriptor.h"
 
 #include <QSocketNotifier>
 #include <QTimer>

@@ -4,10 +4,10 @@
 // else may pass between the programs. Also the names of the endpoint's objects.
 #include "platform/RuntimeFolder.h"
 
-#include "platform/endpoint/EndpointNameWindows.h"
-#include "platform/errors/SystemError.h"
 #include "platform/Errors.h"
 #include "platform/UserFolders.h"
+#include "platform/endpoint/EndpointNameWindows.h"
+#include "platform/errors/SystemError.h"
 
 #include <windows.h>
 

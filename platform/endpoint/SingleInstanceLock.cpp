@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/SingleInstanceLock.h"
 
+#include "platform/RuntimeFolder.h"
 #include "platform/endpoint/EndpointFiles.h"
 #include "platform/files/FileDescriptor.h"
-#include "platform/RuntimeFolder.h"
 
 #include <algorithm>
 #include <cerrno>

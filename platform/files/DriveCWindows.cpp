@@ -4,8 +4,8 @@
 // its files apart from the machine's.
 #include "platform/DriveC.h"
 
-#include "platform/errors/SystemError.h"
 #include "platform/UserFolders.h"
+#include "platform/errors/SystemError.h"
 
 namespace platform {
 

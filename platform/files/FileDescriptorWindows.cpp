@@ -3,8 +3,8 @@
 // (the recordings): opened on a handle of the system's own, read at an offset with ReadFile.
 #include "platform/files/FileDescriptor.h"
 
-#include "platform/errors/SystemError.h"
 #include "platform/Errors.h"
+#include "platform/errors/SystemError.h"
 
 #include <fcntl.h>
 #include <io.h>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Files.h"
 
-#include "platform/files/FileDescriptor.h"
 #include "platform/DriveC.h"
 #include "platform/Errors.h"
+#include "platform/files/FileDescriptor.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -8,9 +8,9 @@
 // that finds the file in use looks again for as long as it may wait.
 #include "platform/Files.h"
 
-#include "platform/errors/SystemError.h"
 #include "platform/DriveC.h"
 #include "platform/Errors.h"
+#include "platform/errors/SystemError.h"
 
 #include <atomic>
 #include <thread>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/OutputFile.h"
 
-#include "platform/files/FileDescriptor.h"
 #include "platform/Errors.h"
+#include "platform/files/FileDescriptor.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ProgramLog.h"
 
-#include "platform/files/FileDescriptor.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "platform/UserFolders.h"
+#include "platform/files/FileDescriptor.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/StartDetached.h"
 
-#include "platform/process/ProgramStart.h"
 #include "platform/DriveC.h"
+#include "platform/process/ProgramStart.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Sound.h"
 
+#include "platform/Errors.h"
 #include "platform/sound/SoundDevice.h"
 #include "platform/sound/WaveFile.h"
-#include "platform/Errors.h"
 
 #include <algorithm>
 #include <chrono>

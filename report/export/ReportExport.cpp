@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/export/ReportExport.h"
 
-#include "report/core/ExportFile.h"
 #include "report/core/CsvTable.h"
-#include "report/export/DayChart.h"
+#include "report/core/ExportFile.h"
 #include "report/core/History.h"
 #include "report/core/Summary.h"
+#include "report/export/DayChart.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/ui/DayChartWidget.h"
 
-#include "report/export/DayChart.h"
-#include "report/core/Summary.h"
 #include "platform/AccessibleWidgets.h"
+#include "report/core/Summary.h"
+#include "report/export/DayChart.h"
 
 #include <QPainter>
 #include <QStringList>

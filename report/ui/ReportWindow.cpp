@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/ui/ReportWindow.h"
 
-#include "report/core/ExportFile.h"
-#include "report/core/CsvTable.h"
-#include "report/export/DayChart.h"
-#include "report/ui/DayChartWidget.h"
 #include "common/Identity.h"
 #include "platform/AccessibleWidgets.h"
 #include "platform/FocusedButton.h"
 #include "platform/LayoutColours.h"
+#include "report/core/CsvTable.h"
+#include "report/core/ExportFile.h"
+#include "report/export/DayChart.h"
+#include "report/ui/DayChartWidget.h"
 
 #include <QDateEdit>
 #include <QDir>

@@ -2,10 +2,10 @@
 // A saver killed with SIGKILL at random moments, many times over: the data file is always
 // either its old or its new content, whole, and a killed save leaves at most its own temporary
 // file behind, which the next save removes.
-#include "timer/core/LineList.h"
+#include "common/InstallPaths.h"
 #include "faults/SaveContents.h"
 #include "support/TestSupport.h"
-#include "common/InstallPaths.h"
+#include "timer/core/LineList.h"
 
 #include <algorithm>
 #include <chrono>

@@ -2,9 +2,9 @@
 // Saves a day history over "C:\Program Files\ZUL\VAROZ\mhf.his" again and again, alternating
 // two known contents, until it is killed (or, with a count, that many times). After its first
 // save it writes one byte to its standard output, so that a driver knows the loop is running.
-#include "timer/core/LineList.h"
-#include "faults/SaveContents.h"
 #include "common/InstallPaths.h"
+#include "faults/SaveContents.h"
+#include "timer/core/LineList.h"
 
 #include <cstdlib>
 #include <unistd.h>

@@ -5,8 +5,8 @@
 // again gives the same lines. Reading any line gives at most MaxLineLength bytes and writing
 // outside the lines changes nothing.
 #include "fuzz/FuzzCheck.h"
-#include "timer/core/LineList.h"
 #include "platform/Errors.h"
+#include "timer/core/LineList.h"
 
 #include <climits>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // whole number of milliseconds, or refuses the text with a ConvertError naming it exactly; a
 // canonical text is always accepted, with its own value, and formats back to itself; a parsed
 // value formats to a canonical text that parses back to the value without its milliseconds.
-#include "fuzz/FuzzCheck.h"
 #include "common/TimeText.h"
+#include "fuzz/FuzzCheck.h"
 #include "platform/Errors.h"
 
 #include <cmath>

@@ -8,8 +8,8 @@
 // changes; the end of the connection refuses what is still open; the pieces do not matter; the
 // timer's request lines are these six, the wire format that earlier programs speak; and exactly
 // the command line's four requests are answered.
-#include "fuzz/FuzzCheck.h"
 #include "common/ControlProtocol.h"
+#include "fuzz/FuzzCheck.h"
 #include "platform/RequestReader.h"
 
 #include <cstdint>

@@ -6,16 +6,16 @@
 // screen's scale; the windows take their places from the top-left corner of the work area. The
 // screens are Qt's offscreen ones, laid out by screens-below-panels.json: the primary screen's work
 // area starts at (40, 30), as below a panel at the top and beside one at the left.
+#include "gui/TimerFixture.h"
+#include "platform/LayoutColours.h"
 #include "report/ui/DayChartWidget.h"
+#include "report/ui/ReportWindow.h"
+#include "support/TestSupport.h"
 #include "timer/ui/LineListView.h"
 #include "timer/ui/PasswordWindow.h"
 #include "timer/ui/Picture.h"
-#include "report/ui/ReportWindow.h"
 #include "timer/ui/Resources.h"
 #include "timer/ui/StatusPanels.h"
-#include "support/TestSupport.h"
-#include "gui/TimerFixture.h"
-#include "platform/LayoutColours.h"
 
 #include <QAbstractButton>
 #include <QApplication>

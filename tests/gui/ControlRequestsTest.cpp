@@ -4,11 +4,11 @@
 // answered, carried out only once start-up is done and refused while the timer ends or its close
 // runs; quit ending the timer; raise bringing the main window forward only once it runs.
 #include "timer/app/ControlRequests.h"
-#include "unit/EndpointTesting.h"
-#include "gui/TimerParts.h"
 #include "common/ControlProtocol.h"
+#include "gui/TimerParts.h"
 #include "platform/ErrorBox.h"
 #include "platform/RequestClient.h"
+#include "unit/EndpointTesting.h"
 
 #include <QTest>
 #include <string>

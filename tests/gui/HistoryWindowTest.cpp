@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The all-time history window: its list loaded at start-up, shown as it changes, and "C".
 #include "timer/ui/HistoryWindow.h"
+#include "gui/QtPrinters.h"
+#include "gui/TimerFixture.h"
 #include "support/Controls.h"
 #include "timer/core/LineList.h"
 #include "timer/ui/LineListView.h"
-#include "gui/QtPrinters.h"
-#include "gui/TimerFixture.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -2,11 +2,11 @@
 // The information window: "ReadMe.txt", read at start-up, in its box, or the built-in empty
 // lines after one box.
 #include "timer/ui/InformationWindow.h"
+#include "gui/QtPrinters.h"
+#include "gui/TimerFixture.h"
 #include "support/Controls.h"
 #include "timer/core/LineList.h"
 #include "timer/ui/LineListView.h"
-#include "gui/QtPrinters.h"
-#include "gui/TimerFixture.h"
 
 #include <QLabel>
 #include <QTest>

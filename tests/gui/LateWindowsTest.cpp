@@ -2,13 +2,13 @@
 // The secondary windows are built when first opened, not at start-up. A window built late shows
 // what one built at start-up would, however the day went in between: the settings as they were
 // loaded, the all-time history as it is now, the information text as it was read.
-#include "support/Controls.h"
-#include "timer/ui/LineListView.h"
 #include "gui/QtPrinters.h"
-#include "timer/ui/SecondaryWindow.h"
 #include "gui/TimerFixture.h"
 #include "platform/AccessPassword.h"
 #include "platform/Cp1251.h"
+#include "support/Controls.h"
+#include "timer/ui/LineListView.h"
+#include "timer/ui/SecondaryWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -4,10 +4,10 @@
 // sight as the caret, and the selection of whole lines. What the box tells the bus when its text
 // changes is heard end to end (tests/e2e/screen_reader.sh).
 #include "gui/LineBoxes.h"
-#include "timer/core/LineList.h"
-#include "timer/ui/LineListView.h"
 #include "gui/QtPrinters.h"
 #include "support/TestSupport.h"
+#include "timer/core/LineList.h"
+#include "timer/ui/LineListView.h"
 
 #include <QAccessible>
 #include <QMouseEvent>

@@ -4,11 +4,11 @@
 // just written shown), and selecting and copying lines.
 #include "timer/ui/LineListView.h"
 #include "gui/LineBoxes.h"
-#include "timer/core/LineList.h"
 #include "gui/QtPrinters.h"
-#include "support/TestSupport.h"
 #include "platform/Fonts.h"
 #include "platform/LayoutColours.h"
+#include "support/TestSupport.h"
+#include "timer/core/LineList.h"
 
 #include <QAction>
 #include <QApplication>

@@ -9,9 +9,9 @@
 // tests/e2e/screen_reader_orca.sh).
 #include "gui/TimerFixture.h"
 
-#include "timer/ui/ClickLabel.h"
-#include "support/DayFiles.h"
 #include "gui/QtPrinters.h"
+#include "support/DayFiles.h"
+#include "timer/ui/ClickLabel.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -4,10 +4,10 @@
 // itself are tested on the model, without a window.
 #include "gui/TimerFixture.h"
 
-#include "timer/ui/LineListView.h"
 #include "gui/QtPrinters.h"
-#include "timer/ui/StatusPanels.h"
 #include "platform/ErrorBox.h"
+#include "timer/ui/LineListView.h"
+#include "timer/ui/StatusPanels.h"
 
 #include <QApplication>
 #include <QLabel>

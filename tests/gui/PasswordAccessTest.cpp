@@ -5,12 +5,12 @@
 // changes told to the bus with the mask in place of what was typed, as Qt's line edit sends them.
 // A refused save keeps the typed password in its box, masked. Orca itself is heard end to end
 // (tests/e2e/screen_reader_orca.sh).
-#include "support/Controls.h"
-#include "timer/ui/PasswordWindow.h"
 #include "gui/QtPrinters.h"
-#include "timer/ui/SettingsWindow.h"
 #include "gui/TimerFixture.h"
 #include "platform/AccessPassword.h"
+#include "support/Controls.h"
+#include "timer/ui/PasswordWindow.h"
+#include "timer/ui/SettingsWindow.h"
 
 #include <QAccessible>
 #include <QLabel>

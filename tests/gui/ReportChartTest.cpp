@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The report's chart as pixels: bars found by their colour in the PNG and in the rendered SVG
 // must stand in their days' places, as high as their totals say.
-#include "support/ChartDays.h"
 #include "report/export/DayChart.h"
+#include "support/ChartDays.h"
 
 #include <QImage>
 #include <QPainter>

@@ -2,14 +2,14 @@
 // What the secondary windows share: frame, size, background, where they are shown, that showing
 // a visible one or closing one changes nothing else, and how the keyboard and a screen reader
 // reach their controls.
-#include "timer/ui/HistoryWindow.h"
-#include "timer/ui/InformationWindow.h"
-#include "timer/core/LineList.h"
-#include "timer/ui/PasswordWindow.h"
 #include "gui/QtPrinters.h"
 #include "support/RecordingErrorBox.h"
-#include "timer/ui/SettingsWindow.h"
 #include "support/TestSupport.h"
+#include "timer/core/LineList.h"
+#include "timer/ui/HistoryWindow.h"
+#include "timer/ui/InformationWindow.h"
+#include "timer/ui/PasswordWindow.h"
+#include "timer/ui/SettingsWindow.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

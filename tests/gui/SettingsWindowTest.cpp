@@ -2,11 +2,11 @@
 // The settings window: its edit boxes, what it copies from the settings list at creation, and
 // when "Сохранить" writes them back, in a timer started as the program starts it.
 #include "timer/ui/SettingsWindow.h"
-#include "support/Controls.h"
-#include "timer/core/LineList.h"
 #include "gui/QtPrinters.h"
 #include "gui/TimerFixture.h"
 #include "platform/AccessPassword.h"
+#include "support/Controls.h"
+#include "timer/core/LineList.h"
 
 #include <QApplication>
 #include <QKeyEvent>

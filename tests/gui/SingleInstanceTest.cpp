@@ -5,13 +5,13 @@
 // this process, or in one of its own to end), in a runtime folder of its own; it counts the raise
 // requests it takes.
 #include "timer/app/SingleInstance.h"
-#include "unit/EndpointTarget.h"
-#include "unit/PrivateRuntimeDir.h"
-#include "support/RecordingErrorBox.h"
 #include "common/ControlProtocol.h"
 #include "platform/RequestClient.h"
 #include "platform/RequestServer.h"
 #include "platform/SingleInstanceLock.h"
+#include "support/RecordingErrorBox.h"
+#include "unit/EndpointTarget.h"
+#include "unit/PrivateRuntimeDir.h"
 
 #include <QTest>
 #include <chrono>

@@ -5,9 +5,9 @@
 // timer offers to leave the time out in a notification (the recorder on the test's session bus)
 // and in the tray menu, and taking the notification's action moves the session's start forward.
 #include "gui/NotificationRecorder.h"
-#include "timer/notifications/SleepNotifier.h"
-#include "timer/core/SleepWatch.h"
 #include "gui/TimerFixture.h"
+#include "timer/core/SleepWatch.h"
+#include "timer/notifications/SleepNotifier.h"
 #include "timer/ui/TrayIcon.h"
 
 #include <QAction>

@@ -3,9 +3,9 @@
 // button and status panel of the timer's four windows, built as the program builds them, and of
 // the uninstaller's dialog, hidden controls too. A text fits where its width in the control's
 // font is no more than the room the control gives it inside its window.
+#include "gui/TimerFixture.h"
 #include "timer/ui/PasswordWindow.h"
 #include "timer/ui/StatusPanels.h"
-#include "gui/TimerFixture.h"
 #include "uninstaller/ui/UninstallDialog.h"
 
 #include <QApplication>

@@ -11,14 +11,14 @@
 // session's end is taken once the wait is over; after it the focus is told again. A command
 // that fails shows one box at a time. Requests come for real: through the endpoint in the
 // fixture's own runtime folder, and as signals sent to the process.
-#include "unit/EndpointTesting.h"
+#include "common/ControlProtocol.h"
 #include "gui/QtPrinters.h"
 #include "gui/TimerFixture.h"
-#include "common/ControlProtocol.h"
 #include "platform/ErrorBox.h"
 #include "platform/RequestClient.h"
 #include "platform/RequestServer.h"
 #include "platform/SingleInstanceLock.h"
+#include "unit/EndpointTesting.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/TimerFixture.h"
 
+#include "platform/Cp1251.h"
 #include "timer/ui/RunningLamp.h"
 #include "timer/ui/StatusPanels.h"
-#include "platform/Cp1251.h"
 
 #include <QTest>
 #include <filesystem>

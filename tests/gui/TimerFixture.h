@@ -7,19 +7,19 @@
 // alone: the second timer is switched off, and tickAt() fires it by hand.
 #pragma once
 
+#include "platform/SecondTimer.h"
+#include "platform/Sound.h"
 #include "support/Controls.h"
 #include "support/DayFiles.h"
-#include "timer/ui/HistoryWindow.h"
-#include "timer/ui/InformationWindow.h"
-#include "timer/ui/MainWindow.h"
-#include "unit/PrivateRuntimeDir.h"
 #include "support/RecordingErrorBox.h"
-#include "timer/ui/SettingsWindow.h"
 #include "support/TestSupport.h"
 #include "timer/app/TimerApp.h"
 #include "timer/app/TimerSounds.h"
-#include "platform/SecondTimer.h"
-#include "platform/Sound.h"
+#include "timer/ui/HistoryWindow.h"
+#include "timer/ui/InformationWindow.h"
+#include "timer/ui/MainWindow.h"
+#include "timer/ui/SettingsWindow.h"
+#include "unit/PrivateRuntimeDir.h"
 
 #include <QAbstractButton>
 #include <QColor>

@@ -5,15 +5,15 @@
 // the test and the error box recorded.
 #pragma once
 
+#include "platform/RequestServer.h"
 #include "support/DayFiles.h"
-#include "unit/PrivateRuntimeDir.h"
 #include "support/RecordingErrorBox.h"
-#include "timer/app/SingleInstance.h"
 #include "support/TestSupport.h"
+#include "timer/app/SingleInstance.h"
 #include "timer/app/TimerEndings.h"
 #include "timer/app/UninstallerWait.h"
 #include "timer/core/WorkDay.h"
-#include "platform/RequestServer.h"
+#include "unit/PrivateRuntimeDir.h"
 
 #include <QString>
 #include <filesystem>

@@ -4,8 +4,8 @@
 // desktop entry from the sources, each at the place this build installs it.
 #pragma once
 
-#include "support/TestSupport.h"
 #include "installation/InstalledTree.h"
+#include "support/TestSupport.h"
 
 #include <filesystem>
 #include <string_view>

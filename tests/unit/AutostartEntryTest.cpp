@@ -4,9 +4,9 @@
 // tree's entry becomes the autostart entry, and the file itself: written where the desktop looks,
 // never over an entry the user switched off, and removed on request.
 #include "installation/AutostartEntry.h"
+#include "installation/Autostart.h"
 #include "support/TempTree.h"
 #include "support/TestSupport.h"
-#include "installation/Autostart.h"
 
 #include <cstdlib>
 #include <fstream>

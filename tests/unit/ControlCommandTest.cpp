@@ -4,15 +4,15 @@
 // answers between two threads over the real socket, and the exit code and message each answer
 // gives the command.
 #include "timer/core/ControlCommand.h"
-#include "support/DayFiles.h"
-#include "unit/EndpointTesting.h"
-#include "unit/PrivateRuntimeDir.h"
-#include "timer/core/ControlAnswers.h"
-#include "support/TestSupport.h"
-#include "timer/core/WorkDay.h"
 #include "common/ControlProtocol.h"
 #include "platform/RequestClient.h"
 #include "platform/RequestServer.h"
+#include "support/DayFiles.h"
+#include "support/TestSupport.h"
+#include "timer/core/ControlAnswers.h"
+#include "timer/core/WorkDay.h"
+#include "unit/EndpointTesting.h"
+#include "unit/PrivateRuntimeDir.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Files.h"
-#include "support/TestSupport.h"
 #include "platform/DriveC.h"
 #include "platform/Errors.h"
+#include "support/TestSupport.h"
 
 #include <csignal>
 #include <fcntl.h>

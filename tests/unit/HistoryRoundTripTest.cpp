@@ -2,8 +2,8 @@
 // What the timer writes into the all-time history is what the report reads from it: a real work
 // day goes through its sessions on a temporary drive C:, the first Start of a later day closes
 // it, and the report reads the files the timer left.
-#include "support/DayFiles.h"
 #include "report/core/History.h"
+#include "support/DayFiles.h"
 #include "support/TestSupport.h"
 #include "timer/core/WorkDay.h"
 

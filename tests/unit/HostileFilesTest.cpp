@@ -4,11 +4,11 @@
 // a save in progress while the report reads, and a drive C: folder named relative to the
 // working directory. Nothing may wait on a file, write through a link into what is not the
 // user's own, or leave a data file changed when it is refused.
-#include "support/TestSupport.h"
 #include "platform/DriveC.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/RunAndWait.h"
+#include "support/TestSupport.h"
 
 #include <chrono>
 #include <fcntl.h>

@@ -6,15 +6,15 @@
 // the user's work is the user's alone, in a new folder and in one laid out before; and how a
 // program finds its tree.
 #include "installation/InstallationLayout.h"
-#include "support/DayFiles.h"
-#include "support/PlainUser.h"
-#include "support/TempTree.h"
-#include "support/TestSupport.h"
 #include "common/InstallPaths.h"
 #include "installation/InstallDirs.h"
 #include "installation/PrivateFiles.h"
 #include "platform/Errors.h"
 #include "platform/ProgramLog.h"
+#include "support/DayFiles.h"
+#include "support/PlainUser.h"
+#include "support/TempTree.h"
+#include "support/TestSupport.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "timer/core/LineList.h"
-#include "timer/core/LineChange.h"
-#include "support/TestSupport.h"
 #include "platform/Errors.h"
+#include "support/TestSupport.h"
+#include "timer/core/LineChange.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // The selection and the caret of a line-list box without the box: what the mouse, the keys and a
 // change of the list make of them, and the selected lines' texts as copied and as read.
 #include "timer/core/LineSelection.h"
-#include "timer/core/LineList.h"
 #include "support/TestSupport.h"
+#include "timer/core/LineList.h"
 
 #include <functional>
 #include <gtest/gtest.h>

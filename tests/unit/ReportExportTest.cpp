@@ -3,8 +3,8 @@
 // planted in a shared folder, devices and named pipes as targets, standard output, and totals
 // far beyond a day that once made the chart grow with the history instead of with the picture.
 #include "report/core/ExportFile.h"
-#include "support/ChartDays.h"
 #include "report/export/DayChart.h"
+#include "support/ChartDays.h"
 #include "support/TestSupport.h"
 
 #include <QByteArray>

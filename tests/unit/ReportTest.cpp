@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "report/core/ExportFile.h"
 #include "report/core/CommandLine.h"
 #include "report/core/CsvTable.h"
+#include "report/core/ExportFile.h"
 #include "report/core/History.h"
 #include "report/core/Summary.h"
 #include "support/TestSupport.h"

@@ -6,13 +6,13 @@
 // carried out; a server that stops listening leaves no socket and can listen again;
 // a flood of idle connections and a lack of descriptors delay a request but never lose it.
 #include "platform/RequestServer.h"
-#include "unit/EndpointTarget.h"
-#include "unit/EndpointTesting.h"
-#include "unit/PrivateRuntimeDir.h"
-#include "support/TestSupport.h"
 #include "platform/RequestClient.h"
 #include "platform/RunAndWait.h"
 #include "platform/SingleInstanceLock.h"
+#include "support/TestSupport.h"
+#include "unit/EndpointTarget.h"
+#include "unit/EndpointTesting.h"
+#include "unit/PrivateRuntimeDir.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

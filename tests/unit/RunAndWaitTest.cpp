@@ -4,9 +4,9 @@
 // started apart: its arguments, working directory, environment with the same drive C: folder,
 // and no file of the starter's left open.
 #include "platform/RunAndWait.h"
-#include "support/TestSupport.h"
 #include "platform/DriveC.h"
 #include "platform/StartDetached.h"
+#include "support/TestSupport.h"
 
 #include <QTimer>
 #include <chrono>

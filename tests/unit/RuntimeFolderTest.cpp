@@ -5,13 +5,13 @@
 // the user's home, so that the timer starts; every program of the user finds the same private
 // folder, and one that takes a place freed later still finds the timer that went on: never two
 // timers. Where no place is the user's, or the lock is planted, none runs as the only one.
-#include "unit/EndpointTarget.h"
-#include "unit/EndpointTesting.h"
-#include "unit/PrivateRuntimeDir.h"
-#include "support/TestSupport.h"
 #include "platform/RequestClient.h"
 #include "platform/RequestServer.h"
 #include "platform/SingleInstanceLock.h"
+#include "support/TestSupport.h"
+#include "unit/EndpointTarget.h"
+#include "unit/EndpointTesting.h"
+#include "unit/PrivateRuntimeDir.h"
 
 #include <QTemporaryDir>
 #include <filesystem>

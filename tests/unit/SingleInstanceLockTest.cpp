@@ -4,11 +4,11 @@
 // later program takes it once it is free; and a holder that says it is closing is told from a
 // running one.
 #include "platform/SingleInstanceLock.h"
+#include "platform/RequestClient.h"
+#include "platform/RequestServer.h"
 #include "unit/EndpointTarget.h"
 #include "unit/EndpointTesting.h"
 #include "unit/PrivateRuntimeDir.h"
-#include "platform/RequestClient.h"
-#include "platform/RequestServer.h"
 
 #include <QProcess>
 #include <chrono>

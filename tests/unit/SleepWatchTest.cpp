@@ -4,11 +4,11 @@
 // session, and the wall clock set by hand, which is no sleep, on a work day with a temporary
 // drive C: and the clocks set by the test.
 #include "timer/core/SleepWatch.h"
+#include "common/TimeText.h"
+#include "platform/Clock.h"
 #include "support/DayFiles.h"
 #include "support/TestSupport.h"
 #include "timer/core/WorkDay.h"
-#include "common/TimeText.h"
-#include "platform/Clock.h"
 
 #include <gtest/gtest.h>
 #include <optional>

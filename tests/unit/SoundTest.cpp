@@ -5,9 +5,9 @@
 // file of the test's own shows what reaches the output: the sounds, their sum when they play
 // together, and recordings of other formats converted to the output's.
 #include "platform/Sound.h"
-#include "support/TestSupport.h"
 #include "common/InstallPaths.h"
 #include "platform/Errors.h"
+#include "support/TestSupport.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/TimeText.h"
-#include "support/TestSupport.h"
 #include "platform/Errors.h"
+#include "support/TestSupport.h"
 
 #include <cctype>
 #include <string>

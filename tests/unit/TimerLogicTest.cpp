@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/Errors.h"
+#include "support/TestSupport.h"
 #include "timer/core/KeptDataFiles.h"
 #include "timer/core/Reminders.h"
-#include "support/TestSupport.h"
-#include "platform/Errors.h"
 
 #include <gtest/gtest.h>
 #include <optional>

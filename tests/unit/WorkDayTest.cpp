@@ -4,11 +4,11 @@
 // recording at close, and what each tick decides, on a temporary drive C: with the clock set by
 // the test. What the day asks for is recorded from its signals in order.
 #include "timer/core/WorkDay.h"
-#include "support/DayFiles.h"
-#include "support/TestSupport.h"
 #include "common/InstallPaths.h"
 #include "platform/AccessPassword.h"
 #include "platform/Errors.h"
+#include "support/DayFiles.h"
+#include "support/TestSupport.h"
 
 #include <QObject>
 #include <array>

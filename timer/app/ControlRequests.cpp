@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "timer/app/ControlRequests.h"
 
-#include "timer/core/ControlAnswers.h"
-#include "timer/app/TimerEndings.h"
-#include "timer/app/UninstallerWait.h"
 #include "platform/ErrorBox.h"
 #include "platform/RequestServer.h"
+#include "timer/app/TimerEndings.h"
+#include "timer/app/UninstallerWait.h"
+#include "timer/core/ControlAnswers.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -8,8 +8,8 @@
 // failure is only answered.
 #pragma once
 
-#include "timer/core/WorkDay.h"
 #include "common/ControlProtocol.h"
+#include "timer/core/WorkDay.h"
 
 #include <QObject>
 #include <functional>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "timer/app/FirstStart.h"
 
-#include "timer/ui/PasswordWindow.h"
 #include "installation/AccessHash.h"
 #include "installation/Autostart.h"
 #include "installation/LayoutStamp.h"
 #include "platform/ErrorBox.h"
 #include "platform/UserFolders.h"
+#include "timer/ui/PasswordWindow.h"
 
 namespace timer {
 

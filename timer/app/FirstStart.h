@@ -9,8 +9,8 @@
 // starts as it always has.
 #pragma once
 
-#include "timer/core/TimerCommandLine.h"
 #include "installation/InstalledTree.h"
+#include "timer/core/TimerCommandLine.h"
 
 #include <optional>
 

@@ -24,9 +24,9 @@
 // ControlRequests'; the wait for the uninstaller, UninstallerWait's.
 #pragma once
 
+#include "timer/app/UninstallerWait.h"
 #include "timer/core/LineList.h"
 #include "timer/core/TimerCommandLine.h"
-#include "timer/app/UninstallerWait.h"
 #include "timer/core/WorkDay.h"
 
 #include <QObject>

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "timer/app/TimerEndings.h"
 
-#include "timer/app/SingleInstance.h"
-#include "timer/app/UninstallerWait.h"
 #include "common/Identity.h"
 #include "platform/ErrorBox.h"
 #include "platform/ProgramLog.h"
 #include "platform/RequestServer.h"
 #include "platform/SecondTimer.h"
 #include "platform/SessionEnd.h"
+#include "timer/app/SingleInstance.h"
+#include "timer/app/UninstallerWait.h"
 
 #include <QApplication>
 #include <QWidget>

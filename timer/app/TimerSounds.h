@@ -5,9 +5,9 @@
 // program cannot start.
 #pragma once
 
+#include "platform/Sound.h"
 #include "timer/core/TimerSound.h"
 #include "timer/core/WorkDay.h"
-#include "platform/Sound.h"
 
 #include <QObject>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "timer/app/UninstallerWait.h"
 
-#include "timer/app/InertWindows.h"
 #include "common/InstallPaths.h"
 #include "platform/RunAndWait.h"
 #include "platform/SecondTimer.h"
+#include "timer/app/InertWindows.h"
 
 namespace timer {
 

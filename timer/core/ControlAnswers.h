@@ -4,8 +4,8 @@
 // do and is answered with one line (common/ControlProtocol.h), which ControlCommand reads.
 #pragma once
 
-#include "timer/core/WorkDay.h"
 #include "common/ControlProtocol.h"
+#include "timer/core/WorkDay.h"
 
 #include <optional>
 #include <string>

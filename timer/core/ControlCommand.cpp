@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "timer/core/ControlCommand.h"
 
-#include "common/Identity.h"
 #include "common/ControlProtocol.h"
+#include "common/Identity.h"
 #include "platform/RequestClient.h"
 #include "platform/StartDetached.h"
 #include "platform/UserFolders.h"

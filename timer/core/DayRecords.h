@@ -10,10 +10,10 @@
 // keep their effect.
 #pragma once
 
+#include "platform/Errors.h"
 #include "timer/core/KeptDataFiles.h"
 #include "timer/core/LineList.h"
 #include "timer/core/SettingsEntry.h"
-#include "platform/Errors.h"
 
 #include <functional>
 #include <optional>

@@ -7,8 +7,8 @@
 // beside it, and every message after that names the recovery file, whatever fails next.
 #pragma once
 
-#include "timer/core/LineList.h"
 #include "platform/Errors.h"
+#include "timer/core/LineList.h"
 
 #include <map>
 #include <string>

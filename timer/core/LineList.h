@@ -8,8 +8,8 @@
 // lines then takes little more memory than its file.
 #pragma once
 
-#include "timer/core/LineChange.h"
 #include "common/HistoryFormat.h"
+#include "timer/core/LineChange.h"
 
 #include <QObject>
 #include <QString>

@@ -3,8 +3,8 @@
 // greeting for a start-up time, and the early and late reminder thresholds of a period.
 #pragma once
 
-#include "timer/core/TimerSound.h"
 #include "common/TimeText.h"
+#include "timer/core/TimerSound.h"
 
 #include <optional>
 

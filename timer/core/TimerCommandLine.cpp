@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "timer/core/TimerCommandLine.h"
 
-#include "timer/core/ControlCommand.h"
 #include "common/Identity.h"
+#include "timer/core/ControlCommand.h"
 
 #include <QCoreApplication>
 #include <cstdio>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "timer/core/WorkDay.h"
 
-#include "timer/core/Reminders.h"
 #include "installation/AccessHash.h"
 #include "platform/Errors.h"
+#include "timer/core/Reminders.h"
 
 #include <algorithm>
 #include <cmath>

@@ -18,13 +18,13 @@
 // period counts no further than 23:59:59 of its day, also when no tick saw that second.
 #pragma once
 
+#include "common/SettingsLines.h"
+#include "common/TimeText.h"
+#include "platform/Clock.h"
 #include "timer/core/DayRecords.h"
 #include "timer/core/LineList.h"
 #include "timer/core/SettingsEntry.h"
 #include "timer/core/TimerSound.h"
-#include "common/SettingsLines.h"
-#include "common/TimeText.h"
-#include "platform/Clock.h"
 
 #include <QObject>
 #include <optional>

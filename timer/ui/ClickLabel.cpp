@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "timer/ui/ClickLabel.h"
 
-#include "timer/ui/ClickLabelAccessible.h"
 #include "platform/AccessibleWidgets.h"
+#include "timer/ui/ClickLabelAccessible.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "timer/ui/HistoryWindow.h"
 
-#include "timer/ui/LineListView.h"
-#include "timer/ui/Resources.h"
 #include "platform/Fonts.h"
 #include "platform/LayoutColours.h"
+#include "timer/ui/LineListView.h"
+#include "timer/ui/Resources.h"
 
 #include <QPushButton>
 

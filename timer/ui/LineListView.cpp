@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "timer/ui/LineListView.h"
 
-#include "timer/ui/LineListAccessible.h"
 #include "platform/AccessibleWidgets.h"
 #include "platform/LayoutColours.h"
+#include "timer/ui/LineListAccessible.h"
 
 #include <QAccessible>
 #include <QClipboard>

@@ -1,11 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "timer/ui/MainWindow.h"
 
-#include "timer/ui/ClickLabel.h"
-#include "timer/ui/LineListView.h"
-#include "timer/ui/Picture.h"
-#include "timer/ui/RunningLamp.h"
-#include "timer/ui/StatusPanels.h"
 #include "common/Identity.h"
 #include "platform/AccessibleWidgets.h"
 #include "platform/Cp1251.h"
@@ -17,6 +12,11 @@
 #include "platform/ToolWindow.h"
 #include "platform/WindowFront.h"
 #include "platform/WorkArea.h"
+#include "timer/ui/ClickLabel.h"
+#include "timer/ui/LineListView.h"
+#include "timer/ui/Picture.h"
+#include "timer/ui/RunningLamp.h"
+#include "timer/ui/StatusPanels.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "timer/ui/PasswordWindow.h"
 
-#include "timer/ui/LabelledEdit.h"
 #include "platform/ErrorBox.h"
 #include "platform/Fonts.h"
+#include "timer/ui/LabelledEdit.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "timer/ui/SettingsWindow.h"
 
-#include "timer/ui/LabelledEdit.h"
 #include "common/SettingsLines.h"
 #include "platform/Cp1251.h"
 #include "platform/ErrorBox.h"
+#include "timer/ui/LabelledEdit.h"
 
 #include <QPushButton>
 

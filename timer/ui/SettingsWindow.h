@@ -7,8 +7,8 @@
 #pragma once
 
 #include "timer/core/LineList.h"
-#include "timer/ui/SecondaryWindow.h"
 #include "timer/core/SettingsEntry.h"
+#include "timer/ui/SecondaryWindow.h"
 
 class QLineEdit;
 

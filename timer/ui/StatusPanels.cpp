@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "timer/ui/StatusPanels.h"
 
-#include "timer/ui/StatusPanelsAccessible.h"
 #include "platform/AccessibleWidgets.h"
+#include "timer/ui/StatusPanelsAccessible.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "timer/ui/TrayIcon.h"
 
-#include "timer/notifications/SleepNotifier.h"
 #include "platform/Cp1251.h"
+#include "timer/notifications/SleepNotifier.h"
 
 #include <QAction>
 #include <QMenu>

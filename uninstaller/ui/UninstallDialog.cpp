@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "uninstaller/ui/UninstallDialog.h"
 
+#include "common/ControlProtocol.h"
 #include "common/Identity.h"
 #include "common/InstallPaths.h"
-#include "common/ControlProtocol.h"
 #include "platform/AccessibleWidgets.h"
 #include "platform/ErrorBox.h"
 #include "platform/Files.h"

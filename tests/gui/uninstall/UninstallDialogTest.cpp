@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "uninstaller/ui/UninstallDialog.h"
 
+#include "common/InstallPaths.h"
 #include "support/Controls.h"
-#include "unit/EndpointTarget.h"
-#include "unit/PrivateRuntimeDir.h"
 #include "support/RecordingErrorBox.h"
 #include "support/TestSupport.h"
-#include "common/InstallPaths.h"
+#include "unit/EndpointTarget.h"
+#include "unit/PrivateRuntimeDir.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -48,7 +48,15 @@ click_in() {
 # The installed timer as wine names its process (programs of the Linux build are named after
 # their host path).
 timer_process='^C:\\Program Files\\ZUL\\VAROZ\\VAROZ\.exe'
-timer_running() { pgrep -f "$timer_process" >/dev/null; }
+# Only this wine prefix's: wine programs of other prefixes on the machine have the same names.
+timer_pids() {
+    local pid
+    for pid in $(pgrep -f "$timer_process"); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+            echo "$pid"
+    done
+}
+timer_running() { [ -n "$(timer_pids)" ]; }
 gone_within() { # gone_within SECONDS COMMAND...: the command fails within that time
     local seconds=$1
     shift
@@ -113,7 +121,7 @@ check "the report's SVG holds the chart" grep -q '<image .*data:image/png;base64
 # A second start leaves the first alone and ends.
 "${wine[@]}" "$timer" >/dev/null 2>&1
 check "a second start ends" test $? -eq 0
-check "one timer runs" test "$(pgrep -fc "$timer_process")" -eq 1
+check "one timer runs" test "$(timer_pids | wc -l)" -eq 1
 
 # "U": the uninstaller, and the timer waits for it.
 click_in "$main" 303 104

@@ -3,7 +3,9 @@
 # End to end on Windows, under wine64 on the virtual display that scripts/windows-test starts
 # (DISPLAY, WINEPREFIX of its own and wineserver running): the silent installation, a start
 # with the ticking caption, Start and Stop writing mhf.his in Windows-1251 with CR LF, the
-# command line, a second start, "U" with the uninstaller's quit message, and the removal.
+# command line, a second start, "U" with the uninstaller's quit message, the removal, a missing
+# sound; then the settings with the access password, a second start bringing the covered timer
+# in front, and the session's end saving the running session.
 #   tests/windows/e2e.sh SETUP.exe
 set -uo pipefail
 setup=$1
@@ -48,12 +50,30 @@ click_in() {
 # The installed timer as wine names its process (programs of the Linux build are named after
 # their host path).
 timer_process='^C:\\Program Files\\ZUL\\VAROZ\\VAROZ\.exe'
-timer_running() { pgrep -f "$timer_process" >/dev/null; }
+# Only this wine prefix's: wine programs of other prefixes on the machine have the same names.
+timer_pids() {
+    local pid
+    for pid in $(pgrep -f "$timer_process"); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+            echo "$pid"
+    done
+}
+timer_running() { [ -n "$(timer_pids)" ]; }
 gone_within() { # gone_within SECONDS COMMAND...: the command fails within that time
     local seconds=$1
     shift
     for _ in $(seq $((seconds * 10))); do
         "$@" || return 0
+        sleep 0.1
+    done
+    return 1
+}
+not() { ! "$@"; }
+within() { # within SECONDS COMMAND...: the command succeeds within that time
+    local seconds=$1
+    shift
+    for _ in $(seq $((seconds * 10))); do
+        "$@" && return 0
         sleep 0.1
     done
     return 1
@@ -113,7 +133,7 @@ check "the report's SVG holds the chart" grep -q '<image .*data:image/png;base64
 # A second start leaves the first alone and ends.
 "${wine[@]}" "$timer" >/dev/null 2>&1
 check "a second start ends" test $? -eq 0
-check "one timer runs" test "$(pgrep -fc "$timer_process")" -eq 1
+check "one timer runs" test "$(timer_pids | wc -l)" -eq 1
 
 # "U": the uninstaller, and the timer waits for it.
 click_in "$main" 303 104
@@ -145,6 +165,82 @@ check "a missing sound is a fatal error's box" test -n "$box"
 check "no main window with a missing sound" bash -c "! xdotool search --name '^ZUL VAROZ' >/dev/null"
 xdotool windowactivate --sync "$box" key Return 2>/dev/null
 check "the timer ends after the fatal box" gone_within 15 timer_running
+
+# The sound back: the timer starts again, in the installation's fresh data files.
+mv "$folder/gm.wav.away" "$folder/gm.wav"
+start_timer() {
+    (cd "$folder" && "${wine[@]}" "$timer" >/dev/null 2>&1 &)
+    main=$(window_named '^ZUL VAROZ version_1\.7\.17\.63 ' 60)
+}
+# Closes the timer by its window, as its close box does, and waits for its end.
+close_timer() {
+    xdotool windowactivate --sync "$main" key alt+F4 2>/dev/null
+    gone_within 15 timer_running
+}
+# The id of the first shown window whose name matches, once there is one (within seconds).
+shown_window_named() {
+    local pattern=$1 id
+    for _ in $(seq 200); do
+        id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+# Line N (from 1) of a data file, without its CR.
+data_line() { sed -n "$2p" "$folder/$1" | tr -d '\r'; }
+
+# The settings: "O", the access password and a new work period, "Сохранить"; the file gets them
+# when the timer closes, and only with the password the installation set.
+change_work_period() { # change_work_period PASSWORD PERIOD
+    local settings
+    start_timer
+    click_in "$main" 332 60 # O
+    settings=$(shown_window_named '^Н а с т р о й к и :$')
+    check "O opens the settings" test -n "$settings"
+    click_in "$settings" 84 54 # the password box
+    xdotool key ctrl+a type --delay 20 "$1"
+    click_in "$settings" 84 94 # the work period
+    xdotool key ctrl+a type --delay 20 "$2"
+    click_in "$settings" 233 48 # Сохранить
+    check "the settings window hides on save" \
+        gone_within 5 bash -c "xdotool search --onlyvisible --name '^Н а с т р о й к и :\$' >/dev/null"
+    check "the timer ends with its close" close_timer
+}
+change_work_period 1357 0:30:00
+check "a wrong password changes nothing" test "$(data_line mofft.opt 2)" = 1:00:00
+change_work_period 2468 0:45:00
+check "the access password saves the new work period" test "$(data_line mofft.opt 2)" = 0:45:00
+check "and keeps the break" test "$(data_line mofft.opt 3)" = 0:15:00
+check "mofft.opt has CR LF line ends only" crlf_only "$folder/mofft.opt"
+
+# Covered by another program's window, the timer comes in front of it with a second start.
+start_timer
+"${wine[@]}" notepad >/dev/null 2>&1 &
+notepad=$!
+cover=$(shown_window_named 'Notepad$')
+xdotool windowactivate --sync "$cover" windowmove --sync "$cover" 0 0 2>/dev/null
+# The topmost of the window manager's windows, and whether it is the timer's.
+topmost() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*[ ,]//'; }
+timer_in_front() { [ "$(topmost)" = "$(printf '0x%x' "$main")" ]; }
+check "the timer is covered" not timer_in_front
+"${wine[@]}" "$timer" >/dev/null 2>&1
+check "the second start ends" test $? -eq 0
+check "the second start brought the timer in front" within 5 timer_in_front
+check "and it is shown" bash -c "xwininfo -id $main | grep -q 'Map State: IsViewable'"
+
+# The session's end while a session runs: the session is saved. Without --shutdown, wine would
+# start the programs of the Run keys afterwards, the timer among them.
+click_in "$main" 84 88 # Start
+sleep 2.2
+"${wine[@]}" wineboot --end-session --shutdown
+check "the session's end exits 0" test $? -eq 0
+check "mhf.his counts the running session" \
+    within 10 bash -c "head -c 3 '$folder/mhf.his' | cmp -s - <(printf '1\r\n')"
+check "mhf.his holds its total" bash -c "[[ '$(data_line mhf.his 2)' =~ ^0:00:0[1-9]\$ ]]"
+check "mhf.his has CR LF line ends only after the session's end" crlf_only "$folder/mhf.his"
+check "the timer ends with the session" gone_within 15 timer_running
+kill "$notepad" 2>/dev/null
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Clock.h"
 
+#include "platform/clock/SystemClock.h"
+
 #include <ctime>
 
 namespace platform {
@@ -22,35 +24,10 @@ MonotonicSource& bootSource() {
     return current;
 }
 
-long long millisecondsOf(clockid_t clock) {
-    timespec now{};
-    clock_gettime(clock, &now);
-    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
-}
-
-timespec systemNow() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return now;
-}
-
-LocalDateTime systemLocalNow() {
-    const timespec now = systemNow();
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    return {local.tm_year + 1900,
-            local.tm_mon + 1,
-            local.tm_mday,
-            local.tm_hour,
-            local.tm_min,
-            local.tm_sec,
-            static_cast<int>(now.tv_nsec / 1000000)};
-}
-
 } // namespace
 
 LocalDateTime localNow() {
-    return source() ? source()() : systemLocalNow();
+    return source() ? source()() : system_clock::localNow();
 }
 
 void setClockSource(ClockSource clock) {
@@ -58,10 +35,7 @@ void setClockSource(ClockSource clock) {
 }
 
 long long epochMilliseconds() {
-    if (source())
-        return epochMillisecondsOf(source()());
-    const timespec now = systemNow();
-    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+    return source() ? epochMillisecondsOf(source()()) : system_clock::epochMilliseconds();
 }
 
 long long epochMillisecondsOf(const LocalDateTime& local) {
@@ -78,7 +52,7 @@ long long epochMillisecondsOf(const LocalDateTime& local) {
 }
 
 long long monotonicMilliseconds() {
-    return monotonicSource() ? monotonicSource()() : millisecondsOf(CLOCK_MONOTONIC);
+    return monotonicSource() ? monotonicSource()() : system_clock::monotonicMilliseconds();
 }
 
 void setMonotonicSource(MonotonicSource clock) {
@@ -86,15 +60,16 @@ void setMonotonicSource(MonotonicSource clock) {
 }
 
 long long bootMilliseconds() {
-    return bootSource() ? bootSource()() : millisecondsOf(CLOCK_BOOTTIME);
+    return bootSource() ? bootSource()() : system_clock::bootMilliseconds();
 }
 
 void setBootSource(MonotonicSource clock) {
     bootSource() = std::move(clock);
 }
 
+// Timers run in real time: never the replaced source.
 int millisecondsToNextSecond() {
-    return 1000 - static_cast<int>(systemNow().tv_nsec / 1000000);
+    return 1000 - static_cast<int>(system_clock::epochMilliseconds() % 1000);
 }
 
 } // namespace platform

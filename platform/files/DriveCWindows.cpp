@@ -4,6 +4,8 @@
 // its files apart from the machine's.
 #include "platform/DriveC.h"
 
+#include "platform/files/HostPath.h"
+
 #include "platform/UserFolders.h"
 #include "platform/errors/SystemError.h"
 
@@ -19,25 +21,8 @@ std::filesystem::path driveCRoot() {
     return std::filesystem::path(L"C:\\");
 }
 
-std::optional<std::filesystem::path> hostPath(std::string_view windowsPath) {
-    if (windowsPath.size() < 3 || (windowsPath[0] != 'C' && windowsPath[0] != 'c') ||
-        windowsPath[1] != ':' || (windowsPath[2] != '\\' && windowsPath[2] != '/'))
-        return std::nullopt;
-
-    std::filesystem::path result = driveCRoot();
-    std::string_view rest = windowsPath.substr(3);
-    while (!rest.empty()) {
-        const auto end = rest.find_first_of("\\/");
-        const std::string_view part = rest.substr(0, end);
-        if (part == "..")
-            return std::nullopt;
-        if (!part.empty() && part != ".")
-            result /= wideText(part);
-        if (end == std::string_view::npos)
-            break;
-        rest.remove_prefix(end + 1);
-    }
-    return result;
+std::filesystem::path hostPathPart(std::string_view part) {
+    return wideText(part);
 }
 
 } // namespace platform

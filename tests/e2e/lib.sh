@@ -185,7 +185,17 @@ screenshot() { # screenshot NAME [WINDOW]
 caption() { xdotool getwindowname "$1" 2>/dev/null || true; }
 
 # close_window WINDOW: closes it through the window manager, as its close box does.
-close_window() { xdotool windowactivate --sync "$1" key --clearmodifiers alt+F4; }
+close_window() {
+    # The window manager closes the active window: the key waits until it is this one (on a
+    # loaded machine the activation can come after windowactivate returns).
+    local _
+    for _ in $(seq 50); do
+        xdotool windowactivate --sync "$1" 2>/dev/null || true
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && break
+        sleep 0.1
+    done
+    xdotool key --clearmodifiers alt+F4
+}
 
 # start_uninstaller "YYYY-MM-DD HH:MM:SS": starts the installed uninstaller at that moment and
 # waits for its dialog.
